@@ -1,0 +1,55 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A private user for the program: its own profile, data and runtime folders, so that tests
+// neither see nor touch the real user's, and two such users do not see each other's.
+class ViewerUser {
+public:
+    explicit ViewerUser(const std::filesystem::path& home);
+
+    const std::filesystem::path& home() const { return m_home; }
+    std::filesystem::path configHome() const { return m_home / "config"; }
+    std::filesystem::path dataHome() const { return m_home / "data"; }
+    std::filesystem::path runtimeDir() const { return m_home / "runtime"; }
+    // The program's profile file.
+    std::filesystem::path profile() const;
+    // One value of the profile's application section; empty when absent.
+    std::string profileValue(const std::string& key) const;
+    void writeProfileValue(const std::string& key, const std::string& value) const;
+    // The environment a program of this user runs with.
+    std::vector<std::string> environment() const;
+
+private:
+    std::filesystem::path m_home;
+};
+
+// A program started as a separate process for one user.
+class ViewerProcess {
+public:
+    ViewerProcess(const ViewerUser& user, const std::vector<std::string>& command);
+    ~ViewerProcess();
+    ViewerProcess(const ViewerProcess&) = delete;
+    ViewerProcess& operator=(const ViewerProcess&) = delete;
+
+    bool started() const { return m_pid > 0; }
+    // The exit code once the process has ended within the time; nothing while it still runs.
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+    bool running();
+    // Ends the process (SIGTERM, then SIGKILL) if it still runs.
+    void stop();
+
+private:
+    pid_t m_pid = -1;
+    std::optional<int> m_exitCode;
+};
+
+// The program under test, and the folder with the bundled sample.
+std::string mirocleProgram();
+std::filesystem::path sampleFolder();

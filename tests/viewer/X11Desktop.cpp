@@ -1,0 +1,202 @@
+#include "X11Desktop.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <thread>
+
+X11Desktop::X11Desktop() : m_display(XOpenDisplay(nullptr)) {}
+
+X11Desktop::~X11Desktop()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+void X11Desktop::collectTopLevels(::Window parent, std::vector<::Window>& into) const
+{
+    ::Window root = 0;
+    ::Window parentOfParent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_display, parent, &root, &parentOfParent, &children, &count))
+        return;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(m_display, children[i], &attributes) && attributes.map_state == IsViewable
+            && !attributes.override_redirect)
+            into.push_back(children[i]);
+    }
+    if (children)
+        XFree(children);
+}
+
+std::string X11Desktop::title(::Window window) const
+{
+    const Atom netName = XInternAtom(m_display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(m_display, window, netName, 0, 1024, False, utf8, &type, &format, &count,
+                           &remaining, &data) == Success && data) {
+        text.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+        return text;
+    }
+    char* name = nullptr;
+    if (XFetchName(m_display, window, &name) && name) {
+        text = name;
+        XFree(name);
+    }
+    return text;
+}
+
+std::vector<::Window> X11Desktop::windowsTitled(const std::string& part) const
+{
+    std::vector<::Window> all;
+    collectTopLevels(DefaultRootWindow(m_display), all);
+    std::vector<::Window> matching;
+    for (::Window window : all)
+        if (title(window).find(part) != std::string::npos)
+            matching.push_back(window);
+    return matching;
+}
+
+std::vector<std::string> X11Desktop::mappedTitles() const
+{
+    std::vector<::Window> all;
+    collectTopLevels(DefaultRootWindow(m_display), all);
+    std::vector<std::string> titles;
+    for (::Window window : all)
+        titles.push_back(title(window));
+    return titles;
+}
+
+::Window X11Desktop::waitForWindow(const std::string& part, std::chrono::milliseconds timeout) const
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    do {
+        const std::vector<::Window> found = windowsTitled(part);
+        if (found.size() == 1)
+            return found.front();
+        settle(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < end);
+    return 0;
+}
+
+bool X11Desktop::waitUntilGone(const std::string& part, std::chrono::milliseconds timeout) const
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    do {
+        if (windowsTitled(part).empty())
+            return true;
+        settle(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+bool X11Desktop::geometry(::Window window, int& x, int& y, int& width, int& height) const
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(m_display, window, &attributes))
+        return false;
+    ::Window child = 0;
+    XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
+WindowPicture X11Desktop::grab(::Window window) const
+{
+    WindowPicture picture;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    if (!geometry(window, x, y, width, height))
+        return picture;
+    // Read from the root window: what is on the screen, child windows and GL content included.
+    XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, width, height, AllPlanes, ZPixmap);
+    if (!image)
+        return picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(static_cast<size_t>(width) * height);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            picture.pixels[static_cast<size_t>(row) * width + column] =
+                static_cast<std::uint32_t>(XGetPixel(image, column, row) & 0xffffff);
+    XDestroyImage(image);
+    return picture;
+}
+
+void X11Desktop::moveMouse(::Window window, int x, int y) const
+{
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    geometry(window, left, top, width, height);
+    XTestFakeMotionEvent(m_display, DefaultScreen(m_display), left + x, top + y, CurrentTime);
+    XFlush(m_display);
+}
+
+void X11Desktop::pressButton(unsigned button) const
+{
+    XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+    XFlush(m_display);
+}
+
+void X11Desktop::releaseButton(unsigned button) const
+{
+    XTestFakeButtonEvent(m_display, button, False, CurrentTime);
+    XFlush(m_display);
+}
+
+void X11Desktop::typeKey(unsigned long keysym, const std::vector<unsigned long>& modifiers) const
+{
+    for (unsigned long modifier : modifiers)
+        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, modifier), True, CurrentTime);
+    const KeyCode code = XKeysymToKeycode(m_display, keysym);
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, *it), False, CurrentTime);
+    XFlush(m_display);
+}
+
+void X11Desktop::askToClose(::Window window) const
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, window, False, NoEventMask, &event);
+    XFlush(m_display);
+}
+
+void X11Desktop::focus(::Window window) const
+{
+    XRaiseWindow(m_display, window);
+    XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+    XFlush(m_display);
+}
+
+void X11Desktop::sync() const
+{
+    XSync(m_display, False);
+}
+
+void settle(std::chrono::milliseconds time)
+{
+    std::this_thread::sleep_for(time);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A picture read back from a window: 0xRRGGBB per pixel, row by row.
+struct WindowPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    bool empty() const { return pixels.empty(); }
+};
+
+// The test's view of the X server the program runs on: finds its windows by title, reads
+// their pixels and drives them with real input (XTest), as a user at the screen would.
+class X11Desktop {
+public:
+    X11Desktop();
+    ~X11Desktop();
+    X11Desktop(const X11Desktop&) = delete;
+    X11Desktop& operator=(const X11Desktop&) = delete;
+
+    bool connected() const { return m_display != nullptr; }
+
+    // Mapped top-level windows whose title contains the text.
+    std::vector<::Window> windowsTitled(const std::string& part) const;
+    // Waits until exactly one mapped top-level window carries the title part; 0 on timeout.
+    ::Window waitForWindow(const std::string& part, std::chrono::milliseconds timeout) const;
+    bool waitUntilGone(const std::string& part, std::chrono::milliseconds timeout) const;
+    std::string title(::Window window) const;
+    std::vector<std::string> mappedTitles() const;
+
+    WindowPicture grab(::Window window) const;
+    // Position of the window's top-left corner on the screen, and its size.
+    bool geometry(::Window window, int& x, int& y, int& width, int& height) const;
+
+    void moveMouse(::Window window, int x, int y) const;
+    void pressButton(unsigned button) const;
+    void releaseButton(unsigned button) const;
+    // Presses and releases a key with the given modifier keys held (keysyms).
+    void typeKey(unsigned long keysym, const std::vector<unsigned long>& modifiers = {}) const;
+    // What the close box of a window manager sends.
+    void askToClose(::Window window) const;
+    void focus(::Window window) const;
+    void sync() const;
+
+private:
+    void collectTopLevels(::Window parent, std::vector<::Window>& into) const;
+
+    Display* m_display = nullptr;
+};
+
+// Lets the program react: waits while the X server and the program process events.
+void settle(std::chrono::milliseconds time);
