@@ -1,0 +1,87 @@
+#include "framework/DockableMenuBar.h"
+
+#include <QEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+
+namespace desk {
+
+DockableMenuBar::DockableMenuBar(QWidget* parent)
+    : QToolBar(tr("Menu Bar"), parent)
+{
+    setObjectName(QStringLiteral("menuBar"));
+    setAllowedAreas(Qt::AllToolBarAreas);
+    applyStyle();
+}
+
+void DockableMenuBar::setPaneStyle(PaneStyle style)
+{
+    m_style = style;
+    applyStyle();
+}
+
+void DockableMenuBar::applyStyle()
+{
+    setMovable(m_style.testFlag(Gripper));
+    for (QToolButton* button : m_buttons) {
+        if (QMenu* popup = button->menu())
+            popup->setToolTipsVisible(m_style.testFlag(Tooltips));
+    }
+}
+
+void DockableMenuBar::setSource(QWidget* source)
+{
+    if (m_source)
+        m_source->removeEventFilter(this);
+    m_source = source;
+    if (m_source)
+        m_source->installEventFilter(this);   // follows items added or removed later
+    rebuild();
+}
+
+void DockableMenuBar::rebuild()
+{
+    clear();
+    m_buttons.clear();
+    m_rebuildPending = false;
+    if (!m_source)
+        return;
+    for (QAction* item : m_source->actions()) {
+        if (item->isSeparator() || !item->isVisible())
+            continue;
+        auto* button = new QToolButton(this);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setAutoRaise(true);
+        if (QMenu* popup = item->menu()) {
+            button->setText(item->text());
+            button->setMenu(popup);
+            button->setPopupMode(QToolButton::InstantPopup);
+            popup->installEventFilter(this);
+        } else {
+            button->setDefaultAction(item);
+        }
+        button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+        addWidget(button);
+        m_buttons << button;
+    }
+    applyStyle();
+}
+
+bool DockableMenuBar::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == m_source && (type == QEvent::ActionAdded || type == QEvent::ActionRemoved
+                                || type == QEvent::ActionChanged)) {
+        // One rebuild after the source has been filled, not one per item.
+        if (!m_rebuildPending) {
+            m_rebuildPending = true;
+            QTimer::singleShot(0, this, &DockableMenuBar::rebuild);
+        }
+    } else if (event->type() == QEvent::StatusTip && !m_style.testFlag(FlyBy)) {
+        return true;   // no prompts while the user moves over the items
+    }
+    return QToolBar::eventFilter(watched, event);
+}
+
+} // namespace desk
