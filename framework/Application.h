@@ -2,6 +2,7 @@
 
 #include "framework/CommandLineInfo.h"
 #include "framework/CommandTarget.h"
+#include "framework/ShellRegistration.h"
 #include "framework/ShellRequest.h"
 
 #include <QPointer>
@@ -93,7 +94,7 @@ public:
 
     // Main window.
     void setMainFrame(MainFrame* frame);
-    MainFrame* mainFrame() const { return m_mainFrame; }
+    MainFrame* mainFrame() const;
 
     // Command line and shell.
     void parseCommandLine(CommandLineInfo& info) const;
@@ -127,7 +128,10 @@ protected:
     void onAppExit();
 
 private:
-    void printFiles(const QStringList& files, bool direct, const QString& printerName);
+    bool isShellServer() const;
+    static ShellRequest absoluteRequest(const QStringList& files);
+    ShellRegistration shellRegistration() const;
+    void printFiles(const QStringList& files, const QString& printerName);
 
     static Application* s_instance;
     std::unique_ptr<QApplication> m_qtApplication;

@@ -34,6 +34,7 @@ private:
 
     QTabBar* m_tabs;
     QStackedWidget* m_stack;
+    ChildFrame* m_active = nullptr;
 };
 
 } // namespace desk

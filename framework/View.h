@@ -79,9 +79,8 @@ private:
     };
 
     friend class ChildFrame;
-    friend class DocumentTemplate;
-    void attach(Document* document);
-    bool createWindow(QWidget* parent);
+    friend class Document;
+    bool createWindow();
     void destroyWindow(); // the Destroy message through the chain, once
     long send(const hosted::WindowMessage& message);
     void runPrintJob(PrintInfo& info);
