@@ -100,6 +100,46 @@ bool X11Desktop::waitUntilGone(const std::string& part, std::chrono::millisecond
     return false;
 }
 
+void X11Desktop::collectViewable(::Window parent, std::vector<::Window>& into) const
+{
+    ::Window root = 0;
+    ::Window parentOfParent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_display, parent, &root, &parentOfParent, &children, &count))
+        return;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(m_display, children[i], &attributes) && attributes.map_state == IsViewable) {
+            into.push_back(children[i]);
+            collectViewable(children[i], into);
+        }
+    }
+    if (children)
+        XFree(children);
+}
+
+::Window X11Desktop::largestChildWindow(::Window topLevel, int minimumSide) const
+{
+    std::vector<::Window> windows;
+    collectViewable(topLevel, windows);
+    ::Window best = 0;
+    long bestArea = 0;
+    for (::Window window : windows) {
+        std::vector<::Window> children;
+        collectViewable(window, children);
+        XWindowAttributes attributes;
+        if (!children.empty() || !XGetWindowAttributes(m_display, window, &attributes))
+            continue;
+        const long area = static_cast<long>(attributes.width) * attributes.height;
+        if (attributes.width >= minimumSide && attributes.height >= minimumSide && area > bestArea) {
+            best = window;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
 bool X11Desktop::geometry(::Window window, int& x, int& y, int& width, int& height) const
 {
     XWindowAttributes attributes;

@@ -36,6 +36,10 @@ public:
     std::string title(::Window window) const;
     std::vector<std::string> mappedTitles() const;
 
+    // The largest viewable native window without children of its own inside a top-level
+    // window (the active model view), or 0 when there is none of at least the given size.
+    ::Window largestChildWindow(::Window topLevel, int minimumSide) const;
+
     WindowPicture grab(::Window window) const;
     // Position of the window's top-left corner on the screen, and its size.
     bool geometry(::Window window, int& x, int& y, int& width, int& height) const;
@@ -52,6 +56,7 @@ public:
 
 private:
     void collectTopLevels(::Window parent, std::vector<::Window>& into) const;
+    void collectViewable(::Window parent, std::vector<::Window>& into) const;
 
     Display* m_display = nullptr;
 };

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "X11Desktop.h"
+
+// What a grab of a model view shows: the render view's dark background, light grey faces,
+// darker grey edge lines, and anything else the model put there.
+class ModelPicture {
+public:
+    explicit ModelPicture(WindowPicture picture);
+
+    bool empty() const { return m_picture.empty(); }
+    int pixelCount() const { return m_picture.width * m_picture.height; }
+    int backgroundPixels() const { return m_background; }
+    int facePixels() const { return m_faces; }
+    int edgePixels() const { return m_edges; }
+    // Pixels that are not background: whatever the model put there.
+    int modelPixels() const { return pixelCount() - m_background; }
+    // Pixels that differ between two pictures of the same view.
+    int differingPixels(const ModelPicture& other) const;
+
+private:
+    WindowPicture m_picture;
+    int m_background = 0;
+    int m_faces = 0;
+    int m_edges = 0;
+};

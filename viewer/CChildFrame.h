@@ -1,0 +1,14 @@
+#pragma once
+
+#include "framework/ChildFrame.h"
+
+// The document window around a model view or the start page; it adds nothing to the
+// framework's.
+class CChildFrame : public desk::ChildFrame {
+    Q_OBJECT
+public:
+    CChildFrame();
+    ~CChildFrame() override;
+
+    bool preCreateWindow() override;
+};

@@ -1,0 +1,96 @@
+#include "viewer/CMirocleApp.h"
+
+#include "framework/CommandIds.h"
+#include "framework/CommandLineInfo.h"
+#include "framework/DocumentTemplate.h"
+#include "viewer/CAboutDlg.h"
+#include "viewer/CChildFrame.h"
+#include "viewer/CMainFrame.h"
+#include "viewer/CMirocleDoc.h"
+#include "viewer/CMirocleView.h"
+#include "viewer/MirocleIds.h"
+#include "viewer/TvuStartView.h"
+
+CMirocleApp theApp;
+
+namespace {
+
+// Every aspect of restart support: restart, recovery, autosave at restart and at interval,
+// reopening and restoring files.
+constexpr unsigned RestartSupportAllAspects = 0x3F;
+constexpr int RecentFileCount = 10;
+
+} // namespace
+
+CMirocleApp::CMirocleApp()
+{
+    setRestartSupport(RestartSupportAllAspects);
+    setAppId(QStringLiteral("Mirocle.AppID.x64.5"));
+    setProgramIconId(mirocle::ids::MainFrame);
+    onCommand(desk::ids::AppAbout, [this] { OnAppAbout(); });
+    onCommand(desk::ids::FileOpen, [this] { onFileOpen(); });
+    onCommand(desk::ids::FilePrintSetup, [this] { onFilePrintSetup(); });
+}
+
+CMirocleApp::~CMirocleApp() = default;
+
+bool CMirocleApp::initInstance()
+{
+    desk::Application::initInstance();
+
+    setRegistryKey(QStringLiteral("Tolvane Viewer x64 5"));
+    loadStdProfileSettings(RecentFileCount);
+
+    if (!addDocumentTypes())
+        return false;
+    m_pStartTemplate = desk::DocumentTemplate::create<CMirocleDoc, CChildFrame, TvuStartView>(mirocle::ids::MainFrame);
+
+    auto* mainFrame = new CMainFrame;
+    if (!mainFrame->loadFrame(mirocle::ids::MainFrame)) {
+        delete mainFrame;
+        return false;
+    }
+    setMainFrame(mainFrame);
+    mainFrame->setAcceptFiles(true);
+
+    // A bare path on the command line opens nothing; only a switch names a command.
+    desk::CommandLineInfo commandLine;
+    commandLine.shellCommand = desk::CommandLineInfo::ShellCommand::Nothing;
+    parseCommandLine(commandLine);
+
+    enableShellOpen();
+    registerShellFileTypes();
+
+    if (!processShellCommand(commandLine))
+        return false;
+
+    mainFrame->show();
+    // Last, so that the start page is the newest window whatever the command line opened.
+    m_pStartTemplate->openDocumentFile(QString(), true);
+    return true;
+}
+
+bool CMirocleApp::addDocumentTypes()
+{
+    for (int type : mirocle::ids::DocumentTypes) {
+        auto docTemplate = desk::DocumentTemplate::create<CMirocleDoc, CChildFrame, CMirocleView>(type);
+        if (!docTemplate)
+            return false;
+        addDocumentTemplate(std::move(docTemplate));
+    }
+    return true;
+}
+
+int CMirocleApp::exitInstance()
+{
+    m_pStartTemplate.reset();
+    return desk::Application::exitInstance();
+}
+
+void CMirocleApp::preLoadState() {}
+
+void CMirocleApp::OnAppAbout()
+{
+    CAboutDlg aboutDlg;
+    aboutDlg.DoModal();
+}

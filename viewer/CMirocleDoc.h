@@ -1,0 +1,24 @@
+#pragma once
+
+#include "framework/Document.h"
+
+#include <QString>
+
+// A model document: it records the full path of the opened file and reads nothing of it;
+// each view loads the file itself. It never becomes modified, so nothing asks to save it.
+class CMirocleDoc : public desk::Document {
+public:
+    CMirocleDoc();
+    ~CMirocleDoc() override;
+
+    bool onNewDocument() override;
+    bool onOpenDocument(const QString& path) override;
+    bool onSaveDocument(const QString& path) override;
+    void serialize(QFile& file, bool storing) override;
+
+    // The path as the open received it; a later change of the document's name leaves it.
+    const QString& path() const { return m_strPath; }
+
+private:
+    QString m_strPath;
+};
