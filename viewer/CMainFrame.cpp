@@ -1,16 +1,28 @@
 #include "viewer/CMainFrame.h"
 
+#include "framework/CommandIds.h"
 #include "framework/CommandState.h"
+#include "framework/DockableMenuBar.h"
+#include "framework/DockingManager.h"
+#include "framework/FrameStatusBar.h"
 #include "framework/LookManager.h"
+#include "framework/PaneContextMenu.h"
+#include "framework/RegularFont.h"
+#include "framework/Resources.h"
 #include "framework/WaitCursor.h"
 #include "viewer/CMirocleApp.h"
+#include "viewer/COutputWnd.h"
 #include "viewer/MirocleIds.h"
+
+#include <QMenuBar>
 
 #include <optional>
 
 namespace {
 
 const QString ApplicationLookEntry = QStringLiteral("ApplicationLook");
+// Until a saved placement says otherwise.
+constexpr QSize DefaultSize(1024, 768);
 
 // What each look command selects. Unknown ids fall back to the last row's manager.
 struct LookChoice {
@@ -61,6 +73,9 @@ CMainFrame::CMainFrame()
                    [this](int id) { OnApplicationLook(static_cast<unsigned>(id)); });
     onUpdateRange(mirocle::ids::FirstLook, mirocle::ids::LastLook,
                   [this](desk::CommandState& state) { OnUpdateApplicationLook(state); });
+    onCommand(desk::ids::ViewStatusBar, [this] { OnViewStatusBar(); });
+    onUpdate(desk::ids::ViewStatusBar,
+             [this](desk::CommandState& state) { state.setCheck(m_statusBar && m_statusBar->isVisible()); });
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -71,13 +86,74 @@ bool CMainFrame::onCreate()
         return false;
     // Before any pane exists, so that every pane is made under the chosen look.
     OnApplicationLook(theApp.m_nAppLook);
+
+    m_menuBar = new desk::DockableMenuBar(this);
+    m_menuBar->setSource(menuBar());
+    menuBar()->hide();
+    m_menuBar->setPaneStyle(m_menuBar->paneStyle() | desk::DockableMenuBar::SizeDynamic
+                            | desk::DockableMenuBar::Tooltips | desk::DockableMenuBar::FlyBy);
+
+    m_statusBar = new desk::FrameStatusBar(this);
+    m_statusBar->setIdleText(desk::Resources::instance().string(desk::ids::IdleMessageString));
+    m_statusBar->setIndicators({{desk::FrameStatusBar::MessagePane, QString()},
+                                {desk::FrameStatusBar::CapsLockIndicator, desk::Resources::instance().string(59137)},
+                                {desk::FrameStatusBar::NumLockIndicator, desk::Resources::instance().string(59138)},
+                                {desk::FrameStatusBar::ScrollLockIndicator,
+                                 desk::Resources::instance().string(59139)}});
+    setStatusBar(m_statusBar);
+
+    m_docking = new desk::DockingManager(this);
+    m_menuBar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_docking->enableDocking(Qt::AllDockWidgetAreas);
+    addToolBar(Qt::TopToolBarArea, m_menuBar);
+    m_docking->setDockingMode(desk::DockingManager::Mode::Smart);
+    m_docking->enableAutoHide(Qt::AllDockWidgetAreas);
+
+    if (!CreateDockingWindows())
+        return false;
+    m_docking->addPane(m_outputPane);
+    m_docking->dockPane(m_outputPane, Qt::BottomDockWidgetArea);
+
+    desk::PaneContextMenu::Options paneMenu;
+    paneMenu.customizeCommand = mirocle::ids::ViewCustomize;
+    paneMenu.placeholderCommand = desk::ids::ViewToolbar;
+    m_paneMenu = new desk::PaneContextMenu(m_docking, paneMenu);
+    m_paneMenu->setParent(this);
+    m_paneMenu->attachTo(menuBar());
+    connect(m_paneMenu, &desk::PaneContextMenu::commandRequested, this, [this](int id) { runCommand(id); });
+
+    connect(&desk::RegularFont::instance(), &desk::RegularFont::settingsChanged, this, &CMainFrame::OnSettingChange);
     setPrefixTitle(true);
+    resize(DefaultSize);
     return true;
 }
 
 bool CMainFrame::loadFrame(int resourceId)
 {
     return desk::MainFrame::loadFrame(resourceId);
+}
+
+bool CMainFrame::CreateDockingWindows()
+{
+    desk::DockPane::Options options;
+    options.caption = desk::Resources::instance().string(mirocle::ids::OutputCaptionString);
+    options.id = mirocle::ids::ViewOutputWindow;
+    options.initialRect = QRect(0, 0, 100, 100);
+    options.gripper = true;
+    options.side = Qt::BottomDockWidgetArea;
+    options.styles = desk::DockPane::defaultStyles();
+    options.floatMulti = true;
+    m_outputPane = new COutputWnd(options, this);
+    if (!m_outputPane->OnCreate())
+        return false;
+    SetDockingWindowIcons(theApp.m_bHiColorIcons);
+    return true;
+}
+
+void CMainFrame::SetDockingWindowIcons(bool hiColorIcons)
+{
+    const int icon = hiColorIcons ? mirocle::ids::OutputIconHighColour : mirocle::ids::OutputIcon;
+    m_outputPane->setSmallIcon(desk::Resources::instance().icon(icon));
 }
 
 void CMainFrame::OnApplicationLook(unsigned id)
@@ -92,6 +168,8 @@ void CMainFrame::OnApplicationLook(unsigned id)
     if (choice.office2007Style)
         looks.setOffice2007Style(*choice.office2007Style);
     looks.setLook(choice.look);
+    if (choice.smartDocking && m_docking)
+        m_docking->setDockingMode(desk::DockingManager::Mode::Smart);
 
     update();
     theApp.writeInt(ApplicationLookEntry, static_cast<int>(theApp.m_nAppLook));
@@ -100,4 +178,15 @@ void CMainFrame::OnApplicationLook(unsigned id)
 void CMainFrame::OnUpdateApplicationLook(desk::CommandState& state)
 {
     state.setRadio(theApp.m_nAppLook == static_cast<unsigned>(state.id()));
+}
+
+void CMainFrame::OnSettingChange()
+{
+    if (m_outputPane)
+        m_outputPane->UpdateFonts();
+}
+
+void CMainFrame::OnViewStatusBar()
+{
+    m_statusBar->setVisible(!m_statusBar->isVisible());
 }

@@ -2,10 +2,17 @@
 
 #include "framework/MainFrame.h"
 
+namespace desk {
+class DockableMenuBar;
+class DockingManager;
+class FrameStatusBar;
+class PaneContextMenu;
+}
 class COutputWnd;
 
-// The program's main window: tabbed document groups, a dockable menu bar, the status bar,
-// the output pane docked at the bottom, user toolbars and the application look.
+// The program's main window: tabbed document windows, a dockable menu bar, the status bar
+// with the lock-key indicators, the output pane docked at the bottom, and the application
+// look chosen from the View menu and kept in the profile.
 class CMainFrame : public desk::MainFrame {
     Q_OBJECT
 public:
@@ -16,7 +23,19 @@ public:
     bool onCreate() override;
 
     void OnApplicationLook(unsigned id);
+    void OnSettingChange();
+
+    COutputWnd* outputPane() const { return m_outputPane; }
 
 private:
+    bool CreateDockingWindows();
+    void SetDockingWindowIcons(bool hiColorIcons);
     void OnUpdateApplicationLook(desk::CommandState& state);
+    void OnViewStatusBar();
+
+    desk::DockableMenuBar* m_menuBar = nullptr;
+    desk::FrameStatusBar* m_statusBar = nullptr;
+    desk::DockingManager* m_docking = nullptr;
+    desk::PaneContextMenu* m_paneMenu = nullptr;
+    COutputWnd* m_outputPane = nullptr;
 };

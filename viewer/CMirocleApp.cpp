@@ -9,6 +9,7 @@
 #include "viewer/CMirocleDoc.h"
 #include "viewer/CMirocleView.h"
 #include "viewer/MirocleIds.h"
+#include "viewer/MirocleResources.h"
 #include "viewer/TvuStartView.h"
 
 CMirocleApp theApp;
@@ -36,6 +37,7 @@ CMirocleApp::~CMirocleApp() = default;
 
 bool CMirocleApp::initInstance()
 {
+    MirocleResources::install();
     desk::Application::initInstance();
 
     setRegistryKey(QStringLiteral("Tolvane Viewer x64 5"));

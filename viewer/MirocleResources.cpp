@@ -1,7 +1,10 @@
 #include "viewer/MirocleResources.h"
 
 #include "framework/CommandIds.h"
+#include "framework/DialogTemplate.h"
+#include "framework/TemplateDialog.h"
 #include "framework/Resources.h"
+#include "viewer/MirocleDeployment.h"
 #include "viewer/MirocleIds.h"
 
 #include <QString>
@@ -93,6 +96,7 @@ void MirocleResources::install()
     installMenus();
     installAccelerators();
     installIcons();
+    installDialogs();
 }
 
 void MirocleResources::installStrings()
@@ -253,4 +257,29 @@ void MirocleResources::installIcons()
         addSizes(type, {256, 48, 32, 16});
     addSizes(ids::OutputIcon, {32, 16});
     addSizes(ids::OutputIconHighColour, {32, 16});
+}
+
+// The about box, with the deployment's copyright line, support address and web address.
+void MirocleResources::installDialogs()
+{
+    using desk::DialogControl;
+    desk::DialogTemplate dialog;
+    dialog.caption = QStringLiteral("Tolvane Viewer 5.0");
+    dialog.size = QSize(170, 104);
+    dialog.fontFamily = QStringLiteral("MS Shell Dlg");
+    dialog.pointSize = 8;
+    dialog.closeBox = true;
+    dialog.controls = {
+        {DialogControl::StaticIcon, -1, QString(), desk::Resources::instance().icon(mirocle::ids::MainFrame),
+         QRect(14, 14, 20, 20), false},
+        {DialogControl::StaticText, -1, QString::fromUtf8(mirocle::kCopyrightLine), QIcon(), QRect(42, 26, 114, 8),
+         false},
+        {DialogControl::DefaultPushButton, desk::TemplateDialog::OkId, QStringLiteral("OK"), QIcon(),
+         QRect(113, 83, 50, 14), true},
+        {DialogControl::LinkLabel, mirocle::ids::SupportLink, QString::fromUtf8(mirocle::kSupportEmail), QIcon(),
+         QRect(23, 49, 112, 14), true},
+        {DialogControl::LinkLabel, mirocle::ids::WebLink, QString::fromUtf8(mirocle::kWebAddress), QIcon(),
+         QRect(23, 63, 86, 14), true},
+    };
+    desk::DialogTemplate::registerTemplate(mirocle::ids::AboutDialog, std::move(dialog));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The program's resource script: strings, menus, accelerator table and icons by number,
+// The program's resource script: strings, menus, accelerator table, icons and dialog templates by number,
 // written into the framework's resource table once, before start-up uses any of them.
 class MirocleResources {
 public:
@@ -12,4 +12,5 @@ private:
     static void installMenus();
     static void installAccelerators();
     static void installIcons();
+    static void installDialogs();
 };

@@ -1,6 +1,7 @@
 #include "viewer/CMirocleApp.h"
 #include "viewer/MirocleDeployment.h"
-#include "viewer/MirocleResources.h"
+
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
                     mirocle::kCopyrightLine);
         return 0;
     }
-    MirocleResources::install();
+    // The start page's browser shares its GL contexts with the toolkit's; set before it starts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     return theApp.run(argc, argv);
 }
