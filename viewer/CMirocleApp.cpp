@@ -60,11 +60,13 @@ bool CMirocleApp::initInstance()
     commandLine.shellCommand = desk::CommandLineInfo::ShellCommand::Nothing;
     parseCommandLine(commandLine);
 
-    enableShellOpen();
     registerShellFileTypes();
-
+    // The command line first: a shell request goes to a program that already serves the
+    // shell, and only then does this one listen (the framework's listen would take over
+    // the socket of the running program).
     if (!processShellCommand(commandLine))
         return false;
+    enableShellOpen();
 
     mainFrame->show();
     // Last, so that the start page is the newest window whatever the command line opened.

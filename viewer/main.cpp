@@ -1,7 +1,7 @@
 #include "viewer/CMirocleApp.h"
 #include "viewer/MirocleDeployment.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -27,5 +27,10 @@ int main(int argc, char** argv)
     }
     // The start page's browser shares its GL contexts with the toolkit's; set before it starts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The toolkit as the framework would start it, but ended here, before the static objects
+    // (the application object among them) go: ending it after them crashes at exit.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QApplication toolkit(argc, argv);
     return theApp.run(argc, argv);
 }

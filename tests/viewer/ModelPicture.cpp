@@ -17,10 +17,9 @@ bool isNeutral(std::uint32_t pixel)
 
 // The render view clears to grey level 0.1.
 constexpr int BackgroundLevel = 26;
-// Faces are grey 0.8 and edges grey 0.3 before lighting; lit faces stay clearly above
-// the edges' shades.
+// Faces are grey 0.8 and edges grey 0.3 before lighting: lit faces stay far above the
+// background, edge lines end up in darker greys than the faces, usually below the background.
 constexpr int FaceLevel = 100;
-constexpr int EdgeLevel = 36;
 
 bool isBackground(std::uint32_t pixel)
 {
@@ -36,7 +35,7 @@ ModelPicture::ModelPicture(WindowPicture picture) : m_picture(std::move(picture)
             ++m_background;
         else if (isNeutral(pixel) && red(pixel) >= FaceLevel)
             ++m_faces;
-        else if (isNeutral(pixel) && red(pixel) >= EdgeLevel)
+        else if (isNeutral(pixel))
             ++m_edges;
     }
 }

@@ -3,7 +3,7 @@
 #include "X11Desktop.h"
 
 // What a grab of a model view shows: the render view's dark background, light grey faces,
-// darker grey edge lines, and anything else the model put there.
+// dark grey edge lines, and anything else the model put there.
 class ModelPicture {
 public:
     explicit ModelPicture(WindowPicture picture);

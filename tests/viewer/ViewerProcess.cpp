@@ -6,16 +6,11 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
-
-namespace {
-
-const char* const kProfileSection = "[General]";
-
-} // namespace
 
 ViewerUser::ViewerUser(const std::filesystem::path& home) : m_home(home)
 {
@@ -28,28 +23,29 @@ ViewerUser::ViewerUser(const std::filesystem::path& home) : m_home(home)
 
 std::filesystem::path ViewerUser::profile() const
 {
-    return configHome() / "Tolvane Viewer x64 5" / "Tolvane Viewer.conf";
+    // The profile is an INI file named after the application in the registry key's folder;
+    // the toolkit decides its suffix.
+    const std::filesystem::path folder = configHome() / "Tolvane Viewer x64 5";
+    for (const char* suffix : {".conf", ".ini"}) {
+        const std::filesystem::path file = folder / (std::string("Tolvane Viewer") + suffix);
+        if (std::filesystem::exists(file))
+            return file;
+    }
+    return folder / "Tolvane Viewer.conf";
 }
 
-std::string ViewerUser::profileValue(const std::string& key) const
+std::string ViewerUser::profileValue(const std::string& section, const std::string& key) const
 {
     std::ifstream in(profile());
     std::string line;
     bool inSection = false;
     while (std::getline(in, line)) {
         if (!line.empty() && line.front() == '[')
-            inSection = line == kProfileSection;
+            inSection = line == "[" + section + "]";
         else if (inSection && line.rfind(key + "=", 0) == 0)
             return line.substr(key.size() + 1);
     }
     return {};
-}
-
-void ViewerUser::writeProfileValue(const std::string& key, const std::string& value) const
-{
-    std::filesystem::create_directories(profile().parent_path());
-    std::ofstream out(profile());
-    out << kProfileSection << '\n' << key << '=' << value << '\n';
 }
 
 std::vector<std::string> ViewerUser::environment() const
@@ -91,6 +87,8 @@ ViewerProcess::ViewerProcess(const ViewerUser& user, const std::vector<std::stri
     const std::string workingFolder = user.home().string();
     m_pid = fork();
     if (m_pid == 0) {
+        // Ends with the test, however the test ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (chdir(workingFolder.c_str()) != 0)
             _exit(127);
         execve(arguments[0], arguments.data(), variables.data());

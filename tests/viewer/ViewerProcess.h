@@ -20,9 +20,8 @@ public:
     std::filesystem::path runtimeDir() const { return m_home / "runtime"; }
     // The program's profile file.
     std::filesystem::path profile() const;
-    // One value of the profile's application section; empty when absent.
-    std::string profileValue(const std::string& key) const;
-    void writeProfileValue(const std::string& key, const std::string& value) const;
+    // One value of a section of the profile; empty when absent.
+    std::string profileValue(const std::string& section, const std::string& key) const;
     // The environment a program of this user runs with.
     std::vector<std::string> environment() const;
 

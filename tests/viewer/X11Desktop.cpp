@@ -6,7 +6,20 @@
 
 #include <thread>
 
-X11Desktop::X11Desktop() : m_display(XOpenDisplay(nullptr)) {}
+namespace {
+
+// Windows come and go while the test looks at them; a request on one that just went is no error.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+} // namespace
+
+X11Desktop::X11Desktop() : m_display(XOpenDisplay(nullptr))
+{
+    XSetErrorHandler(ignoreXError);
+}
 
 X11Desktop::~X11Desktop()
 {
@@ -56,14 +69,16 @@ std::string X11Desktop::title(::Window window) const
     return text;
 }
 
-std::vector<::Window> X11Desktop::windowsTitled(const std::string& part) const
+std::vector<::Window> X11Desktop::windowsTitled(const std::string& text, Match match) const
 {
     std::vector<::Window> all;
     collectTopLevels(DefaultRootWindow(m_display), all);
     std::vector<::Window> matching;
-    for (::Window window : all)
-        if (title(window).find(part) != std::string::npos)
+    for (::Window window : all) {
+        const std::string windowTitle = title(window);
+        if (match == Match::Whole ? windowTitle == text : windowTitle.find(text) != std::string::npos)
             matching.push_back(window);
+    }
     return matching;
 }
 
@@ -77,11 +92,11 @@ std::vector<std::string> X11Desktop::mappedTitles() const
     return titles;
 }
 
-::Window X11Desktop::waitForWindow(const std::string& part, std::chrono::milliseconds timeout) const
+::Window X11Desktop::waitForWindow(const std::string& text, std::chrono::milliseconds timeout, Match match) const
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
     do {
-        const std::vector<::Window> found = windowsTitled(part);
+        const std::vector<::Window> found = windowsTitled(text, match);
         if (found.size() == 1)
             return found.front();
         settle(std::chrono::milliseconds(100));
@@ -89,11 +104,11 @@ std::vector<std::string> X11Desktop::mappedTitles() const
     return 0;
 }
 
-bool X11Desktop::waitUntilGone(const std::string& part, std::chrono::milliseconds timeout) const
+bool X11Desktop::waitUntilGone(const std::string& text, std::chrono::milliseconds timeout, Match match) const
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
     do {
-        if (windowsTitled(part).empty())
+        if (windowsTitled(text, match).empty())
             return true;
         settle(std::chrono::milliseconds(100));
     } while (std::chrono::steady_clock::now() < end);

@@ -28,11 +28,15 @@ public:
 
     bool connected() const { return m_display != nullptr; }
 
-    // Mapped top-level windows whose title contains the text.
-    std::vector<::Window> windowsTitled(const std::string& part) const;
-    // Waits until exactly one mapped top-level window carries the title part; 0 on timeout.
-    ::Window waitForWindow(const std::string& part, std::chrono::milliseconds timeout) const;
-    bool waitUntilGone(const std::string& part, std::chrono::milliseconds timeout) const;
+    enum class Match { Part, Whole };
+
+    // Mapped top-level windows whose title contains the text (or is the text).
+    std::vector<::Window> windowsTitled(const std::string& text, Match match = Match::Part) const;
+    // Waits until exactly one mapped top-level window carries the title; 0 on timeout.
+    ::Window waitForWindow(const std::string& text, std::chrono::milliseconds timeout,
+                           Match match = Match::Part) const;
+    bool waitUntilGone(const std::string& text, std::chrono::milliseconds timeout,
+                       Match match = Match::Part) const;
     std::string title(::Window window) const;
     std::vector<std::string> mappedTitles() const;
 
