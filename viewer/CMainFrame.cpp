@@ -14,6 +14,7 @@
 #include "viewer/COutputWnd.h"
 #include "viewer/MirocleIds.h"
 
+#include <QMenu>
 #include <QMenuBar>
 
 #include <optional>
@@ -131,6 +132,22 @@ bool CMainFrame::onCreate()
 bool CMainFrame::loadFrame(int resourceId)
 {
     return desk::MainFrame::loadFrame(resourceId);
+}
+
+// The menus open from the dockable menu bar's buttons, not from the toolkit's menu bar,
+// whose signal the framework listens to: their items are routed from here.
+void CMainFrame::showMenu(int menuId)
+{
+    desk::MainFrame::showMenu(menuId);
+    for (QAction* top : menuBar()->actions())
+        if (QMenu* menu = top->menu())
+            connect(menu, &QMenu::triggered, this, &CMainFrame::onMenuItemTriggered, Qt::UniqueConnection);
+}
+
+void CMainFrame::onMenuItemTriggered(QAction* item)
+{
+    if (const int id = desk::Resources::commandIdOf(item))
+        runCommand(id);
 }
 
 bool CMainFrame::CreateDockingWindows()

@@ -21,6 +21,7 @@ public:
 
     bool loadFrame(int resourceId) override;
     bool onCreate() override;
+    void showMenu(int menuId) override;
 
     void OnApplicationLook(unsigned id);
     void OnSettingChange();
@@ -32,6 +33,7 @@ private:
     void SetDockingWindowIcons(bool hiColorIcons);
     void OnUpdateApplicationLook(desk::CommandState& state);
     void OnViewStatusBar();
+    void onMenuItemTriggered(QAction* item);
 
     desk::DockableMenuBar* m_menuBar = nullptr;
     desk::FrameStatusBar* m_statusBar = nullptr;
