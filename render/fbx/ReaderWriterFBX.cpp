@@ -2,6 +2,7 @@
 
 #include "render/fbx/AssimpSceneBuilder.h"
 #include "render/fbx/FbxAxisSystem.h"
+#include "render/fbx/FbxImportProbe.h"
 #include "render/fbx/FbxSceneImporter.h"
 #include "render/fbx/OsgSceneBuilder.h"
 
@@ -70,6 +71,18 @@ osgDB::ReaderWriter::ReadResult ReaderWriterFBX::readNode(std::istream& in, cons
 
 osgDB::ReaderWriter::ReadResult ReaderWriterFBX::readContent(const std::string& content, const Options* options)
 {
+    const FbxImportProbe::Result probe =
+        FbxImportProbe::run(content, FbxImportProbe::timeLimitFor(content.size()));
+    switch (probe.outcome) {
+    case FbxImportProbe::Outcome::Readable:
+        break;
+    case FbxImportProbe::Outcome::NotRun:
+        OSG_WARN << "ReaderWriterFBX: importing without a safety process: " << probe.message << std::endl;
+        break;
+    default:
+        return ReadResult("FBX import failed: " + probe.message);
+    }
+
     FbxSceneImporter importer;
     const aiScene* scene = importer.import(content);
     if (!scene)
@@ -91,7 +104,9 @@ osgDB::ReaderWriter::WriteResult ReaderWriterFBX::writeNode(const osg::Node& nod
     Assimp::Exporter exporter;
     aiReturn written = aiReturn_FAILURE;
     try {
-        written = exporter.Export(scene.get(), "fbx", fileName);
+        // ASCII: the binary files that Assimp 5.2 writes carry 32-bit block sentinels under a
+        // 64-bit version number, and its own reader refuses them.
+        written = exporter.Export(scene.get(), "fbxa", fileName);
     } catch (const std::exception& e) {
         return WriteResult("FBX export failed: " + std::string(e.what()));
     }
