@@ -3,14 +3,26 @@
 #include <assimp/scene.h>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace {
 
+const aiMetadataEntry* findEntry(const aiMetadata* metadata, const char* key)
+{
+    if (!metadata || !metadata->mKeys || !metadata->mValues)
+        return nullptr;
+    for (unsigned i = 0; i < metadata->mNumProperties; ++i)
+        if (std::strcmp(metadata->mKeys[i].C_Str(), key) == 0)
+            return &metadata->mValues[i];
+    return nullptr;
+}
+
+// Files and Assimp versions differ in the number types they use for these settings.
 std::optional<double> numberEntry(const aiMetadata* metadata, const char* key)
 {
-    const aiMetadataEntry* entry = nullptr;
-    if (!metadata || !metadata->Get(aiString(key), entry) || !entry || !entry->mData)
+    const aiMetadataEntry* entry = findEntry(metadata, key);
+    if (!entry || !entry->mData)
         return std::nullopt;
     switch (entry->mType) {
     case AI_BOOL: return *static_cast<const bool*>(entry->mData) ? 1.0 : 0.0;

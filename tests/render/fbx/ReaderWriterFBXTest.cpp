@@ -389,3 +389,64 @@ TEST_F(FbxModule, KeepsTheNodeHierarchyAndPlacesMeshesThroughItsTransforms)
     EXPECT_NE(names.path.find("arm/"), std::string::npos) << names.path;
     EXPECT_LT(names.path.find("arm/"), names.path.find("hand/")) << names.path;
 }
+
+TEST_F(FbxModule, StandsTheModelUprightAndInMetresAsItsGlobalSettingsSay)
+{
+    struct Case
+    {
+        const char* what;
+        int upAxis, upSign, frontAxis, frontSign, coordAxis, coordSign;
+        double centimetresPerUnit;
+        osg::Vec3 (*toViewer)(const aiVector3D&);
+    };
+    const Case cases[] = {
+        {"Y up, centimetres", 1, 1, 2, 1, 0, 1, 1.0,
+         [](const aiVector3D& v) { return osg::Vec3(v.x, -v.z, v.y) * 0.01f; }},
+        {"Z up, front -Y, centimetres", 2, 1, 1, -1, 0, 1, 1.0,
+         [](const aiVector3D& v) { return osg::Vec3(v.x, v.y, v.z) * 0.01f; }},
+        {"Z up, front -Y, metres", 2, 1, 1, -1, 0, 1, 100.0,
+         [](const aiVector3D& v) { return osg::Vec3(v.x, v.y, v.z); }},
+        {"Y down, millimetres", 1, -1, 2, -1, 0, 1, 0.1,
+         [](const aiVector3D& v) { return osg::Vec3(v.x, v.z, -v.y) * 0.001f; }},
+        {"X up, inches", 0, 1, 2, 1, 1, -1, 2.54,
+         [](const aiVector3D& v) { return osg::Vec3(-v.y, -v.z, v.x) * 0.0254f; }},
+        {"contradictory axes are read as Y up", 1, 1, 1, 1, 0, 1, 1.0,
+         [](const aiVector3D& v) { return osg::Vec3(v.x, -v.z, v.y) * 0.01f; }},
+    };
+    const std::string folder = freshFolder("axes");
+    MeshSpec wedge;
+    wedge.positions = {{0, 0, 0}, {4, 0, 0}, {4, 5, 6}};
+    wedge.faces = {{0, 1, 2}};
+    SceneSpec spec;
+    spec.meshes = {wedge};
+    spec.root.meshes = {0};
+    ASSERT_EQ(exportScene(spec, folder + "/wedge.fbx"), "");
+    const std::string exported = readFile(folder + "/wedge.fbx");
+
+    for (const Case& c : cases) {
+        auto setting = [](const std::string& name, const std::string& type, const std::string& value) {
+            const std::string head = "P: \"" + name + "\", \"" + type + "\", ";
+            return std::make_pair(std::regex(head + "(\"[^\"]*\", \"[^\"]*\", )[-0-9.]+"), head + "$01" + value);
+        };
+        std::string fbx = exported;
+        for (const auto& [pattern, replacement] :
+             {setting("UpAxis", "int", std::to_string(c.upAxis)), setting("UpAxisSign", "int", std::to_string(c.upSign)),
+              setting("FrontAxis", "int", std::to_string(c.frontAxis)),
+              setting("FrontAxisSign", "int", std::to_string(c.frontSign)),
+              setting("CoordAxis", "int", std::to_string(c.coordAxis)),
+              setting("CoordAxisSign", "int", std::to_string(c.coordSign)),
+              setting("UnitScaleFactor", "double", std::to_string(c.centimetresPerUnit))})
+            fbx = std::regex_replace(fbx, pattern, replacement);
+        ASSERT_NE(fbx, exported) << c.what;
+        writeFile(folder + "/settings.fbx", fbx);
+
+        osg::ref_ptr<osg::Node> node = readBack(folder + "/settings.fbx");
+        ASSERT_TRUE(node.valid()) << c.what;
+        const osg::BoundingBox box = worldBounds(drawnGeometries(*node).at(0));
+        osg::BoundingBox expected;
+        for (const aiVector3D& v : wedge.positions)
+            expected.expandBy(c.toViewer(v));
+        expectNear(box._min, expected._min, c.what);
+        expectNear(box._max, expected._max, c.what);
+    }
+}
