@@ -263,7 +263,15 @@ aiNode* AssimpSceneBuilder::finish(PendingNode& pending)
 std::unique_ptr<aiScene> AssimpSceneBuilder::takeScene(const osg::Matrixd& rootTransform)
 {
     auto scene = std::make_unique<aiScene>();
-    root_->matrix = rootTransform;
+    // Exporters write the root node without its matrix, so the placement goes one level down.
+    auto placed = std::make_unique<PendingNode>();
+    placed->name = "scene";
+    placed->matrix = rootTransform;
+    placed->meshes = std::move(root_->meshes);
+    placed->children = std::move(root_->children);
+    root_->meshes.clear();
+    root_->children.clear();
+    root_->children.push_back(std::move(placed));
     scene->mRootNode = finish(*root_);
     scene->mNumMeshes = unsigned(meshes_.size());
     scene->mMeshes = new aiMesh*[meshes_.size()];

@@ -7,6 +7,7 @@
 #include <osg/LightModel>
 #include <osg/Material>
 #include <osg/MatrixTransform>
+#include <osg/TemplatePrimitiveIndexFunctor>
 #include <osg/Texture2D>
 #include <osgDB/ReadFile>
 #include <osgDB/Registry>
@@ -449,4 +450,123 @@ TEST_F(FbxModule, StandsTheModelUprightAndInMetresAsItsGlobalSettingsSay)
         expectNear(box._min, expected._min, c.what);
         expectNear(box._max, expected._max, c.what);
     }
+}
+
+namespace {
+
+// A box with its own vertices per side (24 vertices, 12 triangles), as flat-shaded boxes are.
+osg::ref_ptr<osg::Geometry> flatBox(const osg::Vec4& colour)
+{
+    osg::ref_ptr<osg::Geometry> box = new osg::Geometry;
+    osg::ref_ptr<osg::Vec3Array> vertices = new osg::Vec3Array;
+    osg::ref_ptr<osg::Vec3Array> normals = new osg::Vec3Array;
+    osg::ref_ptr<osg::DrawElementsUShort> triangles = new osg::DrawElementsUShort(GL_TRIANGLES);
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-1.0f, 1.0f}) {
+            osg::Vec3 normal;
+            normal[axis] = side;
+            const osg::Vec3 u(normal[2] != 0, normal[0] != 0, normal[1] != 0);
+            const osg::Vec3 v = normal ^ u;
+            const unsigned first = unsigned(vertices->size());
+            for (const auto& [a, b] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
+                vertices->push_back(normal + u * float(a) + v * float(b));
+                normals->push_back(normal);
+            }
+            for (unsigned i : {0u, 1u, 2u, 0u, 2u, 3u})
+                triangles->push_back(GLushort(first + i));
+        }
+    box->setVertexArray(vertices);
+    box->setNormalArray(normals, osg::Array::BIND_PER_VERTEX);
+    box->addPrimitiveSet(triangles);
+    osg::ref_ptr<osg::Material> material = new osg::Material;
+    material->setDiffuse(osg::Material::FRONT_AND_BACK, colour);
+    box->getOrCreateStateSet()->setAttributeAndModes(material);
+    return box;
+}
+
+// A strip of four vertices: two triangles drawn from an array rather than from indices.
+osg::ref_ptr<osg::Geometry> strip()
+{
+    osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
+    osg::ref_ptr<osg::Vec3Array> vertices = new osg::Vec3Array;
+    for (const osg::Vec3& v : {osg::Vec3(0, 0, 0), osg::Vec3(1, 0, 0), osg::Vec3(0, 1, 0), osg::Vec3(1, 1, 0.5f)})
+        vertices->push_back(v);
+    geometry->setVertexArray(vertices);
+    geometry->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLE_STRIP, 0, 4));
+    return geometry;
+}
+
+unsigned triangleCount(const osg::Geometry& geometry)
+{
+    struct Counter
+    {
+        unsigned triangles = 0;
+        void operator()(unsigned) {}
+        void operator()(unsigned, unsigned) {}
+        void operator()(unsigned, unsigned, unsigned) { ++triangles; }
+        void operator()(unsigned, unsigned, unsigned, unsigned) { triangles += 2; }
+    };
+    osg::TemplatePrimitiveIndexFunctor<Counter> counter;
+    for (unsigned i = 0; i < geometry.getNumPrimitiveSets(); ++i)
+        geometry.getPrimitiveSet(i)->accept(counter);
+    return counter.triangles;
+}
+
+} // namespace
+
+TEST_F(FbxModule, WritesAGraphThatReadsBackWithItsCountsPlacesAndColours)
+{
+    const std::string folder = freshFolder("round-trip");
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    osg::ref_ptr<osg::MatrixTransform> moved = new osg::MatrixTransform(
+        osg::Matrix::rotate(osg::PI_2, osg::Z_AXIS) * osg::Matrix::translate(5, 6, 7));
+    moved->setName("moved");
+    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+    geode->addDrawable(flatBox(osg::Vec4(0.9f, 0.1f, 0.2f, 1)));
+    moved->addChild(geode);
+    root->addChild(moved);
+    root->addChild(strip());
+
+    const std::string path = folder + "/scene.fbx";
+    osgDB::ReaderWriter::WriteResult written = reader().writeNode(*root, path, nullptr);
+    ASSERT_EQ(written.status(), osgDB::ReaderWriter::WriteResult::FILE_SAVED) << written.message();
+
+    osg::ref_ptr<osg::Node> node = readBack(path);
+    ASSERT_TRUE(node.valid());
+    std::vector<DrawnGeometry> before = drawnGeometries(*root);
+    std::vector<DrawnGeometry> after = drawnGeometries(*node);
+    ASSERT_EQ(after.size(), before.size());
+    auto byVertexCount = [](const DrawnGeometry& a, const DrawnGeometry& b) {
+        return vertexCount(*a.geometry) < vertexCount(*b.geometry);
+    };
+    std::sort(before.begin(), before.end(), byVertexCount);
+    std::sort(after.begin(), after.end(), byVertexCount);
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(vertexCount(*after[i].geometry), vertexCount(*before[i].geometry)) << i;
+        EXPECT_EQ(triangleCount(*after[i].geometry), triangleCount(*before[i].geometry)) << i;
+        expectNear(worldBounds(after[i])._min, worldBounds(before[i])._min, "lower corner");
+        expectNear(worldBounds(after[i])._max, worldBounds(before[i])._max, "upper corner");
+    }
+    auto* material = dynamic_cast<const osg::Material*>(
+        after.back().geometry->getStateSet()->getAttribute(osg::StateAttribute::MATERIAL));
+    ASSERT_NE(material, nullptr);
+    EXPECT_NEAR(material->getDiffuse(osg::Material::FRONT).r(), 0.9f, 1e-4);
+    EXPECT_NEAR(material->getDiffuse(osg::Material::FRONT).g(), 0.1f, 1e-4);
+}
+
+TEST_F(FbxModule, WritesThroughTheRegistryAndReportsWhatFails)
+{
+    const std::string folder = freshFolder("write");
+    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+    geode->addDrawable(strip());
+
+    EXPECT_TRUE(osgDB::writeNodeFile(*geode, folder + "/Upper.FBX"));
+    EXPECT_TRUE(osgDB::readRefNodeFile(folder + "/Upper.FBX").valid());
+
+    osgDB::ReaderWriter::WriteResult unwritable = reader().writeNode(*geode, folder + "/no/such/folder/x.fbx", nullptr);
+    EXPECT_EQ(unwritable.status(), osgDB::ReaderWriter::WriteResult::ERROR_IN_WRITING_FILE);
+    EXPECT_FALSE(unwritable.message().empty());
+
+    EXPECT_EQ(reader().writeNode(*geode, folder + "/x.obj", nullptr).status(),
+              osgDB::ReaderWriter::WriteResult::FILE_NOT_HANDLED);
 }
