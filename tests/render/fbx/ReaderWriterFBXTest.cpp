@@ -570,3 +570,35 @@ TEST_F(FbxModule, WritesThroughTheRegistryAndReportsWhatFails)
     EXPECT_EQ(reader().writeNode(*geode, folder + "/x.obj", nullptr).status(),
               osgDB::ReaderWriter::WriteResult::FILE_NOT_HANDLED);
 }
+
+TEST_F(FbxModule, DrawsPointsLinesAndTrianglesWithTheirVertexColours)
+{
+    const std::string folder = freshFolder("primitives");
+    MeshSpec mixed;
+    mixed.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {3, 0, 0}, {4, 0, 0}, {6, 0, 0}};
+    mixed.colours = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}};
+    mixed.faces = {{0, 1, 2}, {3, 4}, {5}};
+    SceneSpec spec;
+    spec.meshes = {mixed};
+    spec.root.meshes = {0};
+    ASSERT_EQ(exportScene(spec, folder + "/mixed.fbx"), "");
+
+    osg::ref_ptr<osg::Node> node = readBack(folder + "/mixed.fbx");
+    ASSERT_TRUE(node.valid());
+    unsigned triangles = 0, lines = 0, points = 0;
+    for (const DrawnGeometry& drawn : drawnGeometries(*node)) {
+        const osg::Geometry& geometry = *drawn.geometry;
+        triangles += elementCount(geometry, GL_TRIANGLES, 3);
+        lines += elementCount(geometry, GL_LINES, 2);
+        points += elementCount(geometry, GL_POINTS, 1);
+        ASSERT_NE(geometry.getColorArray(), nullptr);
+        EXPECT_EQ(geometry.getColorArray()->getNumElements(), vertexCount(geometry));
+        auto* material = dynamic_cast<const osg::Material*>(
+            geometry.getStateSet()->getAttribute(osg::StateAttribute::MATERIAL));
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->getColorMode(), osg::Material::AMBIENT_AND_DIFFUSE);
+    }
+    EXPECT_EQ(triangles, 1u);
+    EXPECT_EQ(lines, 1u);
+    EXPECT_EQ(points, 1u);
+}
