@@ -113,6 +113,15 @@ MeshSpec texturedSquare()
     return mesh;
 }
 
+SceneSpec squareScene(const MaterialSpec& material)
+{
+    SceneSpec spec;
+    spec.meshes = {texturedSquare()};
+    spec.root.meshes = {0};
+    spec.materials = {material};
+    return spec;
+}
+
 std::unique_ptr<aiScene> buildScene(const SceneSpec& spec)
 {
     auto scene = std::make_unique<aiScene>();

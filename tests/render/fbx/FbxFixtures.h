@@ -47,6 +47,9 @@ struct SceneSpec
 // A unit square in the XY plane, two triangles, with texture coordinates.
 MeshSpec texturedSquare();
 
+// The square placed once at the root, with the given material.
+SceneSpec squareScene(const MaterialSpec& material = MaterialSpec());
+
 std::unique_ptr<aiScene> buildScene(const SceneSpec& spec);
 
 // Writes the scene with Assimp's exporter as ASCII FBX (its binary files are unreadable to

@@ -14,6 +14,7 @@
 #include <osgDB/WriteFile>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -125,9 +126,7 @@ TEST_F(FbxModule, AnswersEachKindOfFailureWithItsStatus)
     writeFile(folder + "/empty.fbx", "");
     writeFile(folder + "/text.fbx", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     writeFile(folder + "/noise.fbx", std::string(4096, '\x5a'));
-    SceneSpec square;
-    square.meshes = {texturedSquare()};
-    square.root.meshes = {0};
+    const SceneSpec square = squareScene();
     ASSERT_EQ(exportScene(square, folder + "/whole.fbx"), "");
     const std::string whole = readFile(folder + "/whole.fbx");
     writeFile(folder + "/truncated.fbx", whole.substr(0, whole.size() / 2));
@@ -164,9 +163,7 @@ TEST_F(FbxModule, AnswersEachKindOfFailureWithItsStatus)
 TEST_F(FbxModule, FindsTheFileOnTheDataPathAndAnyLetterCase)
 {
     const std::string folder = freshFolder("data-path");
-    SceneSpec square;
-    square.meshes = {texturedSquare()};
-    square.root.meshes = {0};
+    const SceneSpec square = squareScene();
     ASSERT_EQ(exportScene(square, folder + "/Square.FBX"), "");
 
     osg::ref_ptr<osgDB::Options> options = new osgDB::Options;
@@ -179,9 +176,7 @@ TEST_F(FbxModule, FindsTheFileOnTheDataPathAndAnyLetterCase)
 TEST_F(FbxModule, ReadsAStreamAsAFile)
 {
     const std::string folder = freshFolder("stream");
-    SceneSpec square;
-    square.meshes = {texturedSquare()};
-    square.root.meshes = {0};
+    const SceneSpec square = squareScene();
     ASSERT_EQ(exportScene(square, folder + "/square.fbx"), "");
 
     std::istringstream in(readFile(folder + "/square.fbx"));
@@ -197,14 +192,12 @@ TEST_F(FbxModule, ReadsAMeshWithItsMaterialAndTextureFile)
 {
     const std::string folder = freshFolder("material");
     writeFile(folder + "/checker.png", pngBytes(200, 40, 40));
-    SceneSpec spec;
-    spec.meshes = {texturedSquare()};
-    spec.root.meshes = {0};
-    spec.materials[0].name = "glass";
-    spec.materials[0].diffuse = aiColor3D(0.2f, 0.4f, 0.6f);
-    spec.materials[0].opacity = 0.5f;
-    spec.materials[0].diffuseTexture = "checker.png";
-    ASSERT_EQ(exportScene(spec, folder + "/glass.fbx"), "");
+    MaterialSpec glass;
+    glass.name = "glass";
+    glass.diffuse = aiColor3D(0.2f, 0.4f, 0.6f);
+    glass.opacity = 0.5f;
+    glass.diffuseTexture = "checker.png";
+    ASSERT_EQ(exportScene(squareScene(glass), folder + "/glass.fbx"), "");
 
     osg::ref_ptr<osg::Node> node = readBack(folder + "/glass.fbx");
     ASSERT_TRUE(node.valid());
@@ -242,10 +235,7 @@ TEST_F(FbxModule, ReadsAMeshWithItsMaterialAndTextureFile)
 TEST_F(FbxModule, OpaqueMaterialsStayOutOfTheTransparentBin)
 {
     const std::string folder = freshFolder("opaque");
-    SceneSpec spec;
-    spec.meshes = {texturedSquare()};
-    spec.root.meshes = {0};
-    ASSERT_EQ(exportScene(spec, folder + "/opaque.fbx"), "");
+    ASSERT_EQ(exportScene(squareScene(), folder + "/opaque.fbx"), "");
 
     osg::ref_ptr<osg::Node> node = readBack(folder + "/opaque.fbx");
     ASSERT_TRUE(node.valid());
@@ -257,38 +247,44 @@ TEST_F(FbxModule, OpaqueMaterialsStayOutOfTheTransparentBin)
     EXPECT_EQ(state->getTextureAttribute(0, osg::StateAttribute::TEXTURE), nullptr);
 }
 
-TEST_F(FbxModule, FindsATextureByItsBareNameWhenItsPathIsForeign)
+TEST_F(FbxModule, LooksForTextureFilesNextToTheModel)
 {
-    const std::string folder = freshFolder("foreign-path");
-    writeFile(folder + "/wood.png", pngBytes(10, 20, 30));
-    SceneSpec spec;
-    spec.meshes = {texturedSquare()};
-    spec.root.meshes = {0};
-    spec.materials[0].diffuseTexture = "C:\\Users\\artist\\textures\\wood.png";
-    ASSERT_EQ(exportScene(spec, folder + "/wood.fbx"), "");
+    struct Case
+    {
+        std::string named;      // as the file names it
+        std::string writtenAt;  // where the image is, below the model's folder; empty for nowhere
+    };
+    const Case cases[] = {
+        {"plain.png", "plain.png"},
+        {"textures/below.png", "textures/below.png"},
+        {"C:\\Users\\artist\\textures\\foreign.png", "foreign.png"},
+        {"/home/artist/elsewhere.png", "elsewhere.png"},
+        {"nowhere.png", ""},
+    };
+    const std::string folder = freshFolder("texture-files");
+    std::filesystem::create_directories(folder + "/textures");
+    for (const Case& c : cases) {
+        if (!c.writtenAt.empty())
+            writeFile(folder + "/" + c.writtenAt, pngBytes(10, 20, 30));
+        MaterialSpec material;
+        material.diffuseTexture = c.named;
+        ASSERT_EQ(exportScene(squareScene(material), folder + "/model.fbx"), "");
 
-    osg::ref_ptr<osg::Node> node = readBack(folder + "/wood.fbx");
-    ASSERT_TRUE(node.valid());
-    const osg::StateSet* state = drawnGeometries(*node).at(0).geometry->getStateSet();
-    auto* texture = dynamic_cast<const osg::Texture2D*>(state->getTextureAttribute(0, osg::StateAttribute::TEXTURE));
-    ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(texture->getImage()->data()[2], 30);
-}
-
-TEST_F(FbxModule, AMissingTextureLeavesTheMeshUntextured)
-{
-    const std::string folder = freshFolder("missing-texture");
-    SceneSpec spec;
-    spec.meshes = {texturedSquare()};
-    spec.root.meshes = {0};
-    spec.materials[0].diffuseTexture = "nowhere.png";
-    ASSERT_EQ(exportScene(spec, folder + "/bare.fbx"), "");
-
-    osg::ref_ptr<osg::Node> node = readBack(folder + "/bare.fbx");
-    ASSERT_TRUE(node.valid());
-    const osg::Geometry& square = *drawnGeometries(*node).at(0).geometry;
-    EXPECT_EQ(elementCount(square, GL_TRIANGLES, 3), 2u);
-    EXPECT_EQ(square.getStateSet()->getTextureAttribute(0, osg::StateAttribute::TEXTURE), nullptr);
+        osg::ref_ptr<osg::Node> node = readBack(folder + "/model.fbx");
+        ASSERT_TRUE(node.valid()) << c.named;
+        const osg::Geometry& square = *drawnGeometries(*node).at(0).geometry;
+        EXPECT_EQ(elementCount(square, GL_TRIANGLES, 3), 2u) << c.named;
+        auto* texture =
+            dynamic_cast<const osg::Texture2D*>(square.getStateSet()->getTextureAttribute(0, osg::StateAttribute::TEXTURE));
+        if (c.writtenAt.empty()) {
+            EXPECT_EQ(texture, nullptr) << c.named;
+        } else {
+            ASSERT_NE(texture, nullptr) << c.named;
+            EXPECT_EQ(texture->getImage()->data()[2], 30) << c.named;
+        }
+        if (!c.writtenAt.empty())
+            std::filesystem::remove(folder + "/" + c.writtenAt);
+    }
 }
 
 // Assimp's exporter pads every base64 block with '='; Assimp 5.2's reader decodes padded
@@ -302,10 +298,9 @@ std::string withContentPadding(const std::string& fbx, const std::string& paddin
 
 SceneSpec embeddedTextureScene()
 {
-    SceneSpec spec;
-    spec.meshes = {texturedSquare()};
-    spec.root.meshes = {0};
-    spec.materials[0].diffuseTexture = "*0";
+    MaterialSpec material;
+    material.diffuseTexture = "*0";
+    SceneSpec spec = squareScene(material);
     spec.embeddedPngs = {pngBytes(7, 77, 177)};
     return spec;
 }
@@ -329,18 +324,23 @@ TEST_F(FbxModule, DecodesAnEmbeddedTextureThroughTheRegistry)
     EXPECT_EQ(image.data()[2], 177);
 }
 
-TEST_F(FbxModule, SurvivesAFileOnWhichAssimpAborts)
+// Files on which Assimp 5.2 itself dies: padded base64 (a double free), and two inputs found
+// by fuzzing, one failing an assertion of its FBX converter and one recursing until the stack
+// overflows. The reader refuses them and the process goes on.
+TEST_F(FbxModule, SurvivesFilesOnWhichAssimpDies)
 {
-    const std::string folder = freshFolder("abort");
+    const std::string folder = freshFolder("assimp-dies");
     ASSERT_EQ(exportScene(embeddedTextureScene(), folder + "/exported.fbx"), "");
     const std::string exported = readFile(folder + "/exported.fbx");
-    writeFile(folder + "/padded.fbx", withContentPadding(exported, "=="));
+    writeFile(folder + "/padded-base64.fbx", withContentPadding(exported, "=="));
     writeFile(folder + "/unpadded.fbx", withContentPadding(exported, ""));
 
-    osgDB::ReaderWriter::ReadResult result = reader().readNode(folder + "/padded.fbx", nullptr);
-    EXPECT_EQ(result.status(), osgDB::ReaderWriter::ReadResult::ERROR_IN_READING_FILE);
-    EXPECT_NE(result.message().find("crashed"), std::string::npos) << result.message();
-    // The reader still works afterwards.
+    for (const std::string& file : {folder + "/padded-base64.fbx", std::string(FBX_TEST_DATA "/converter-assertion.fbx"),
+                                    std::string(FBX_TEST_DATA "/stack-overflow.fbx")}) {
+        osgDB::ReaderWriter::ReadResult result = reader().readNode(file, nullptr);
+        EXPECT_EQ(result.status(), osgDB::ReaderWriter::ReadResult::ERROR_IN_READING_FILE) << file;
+        EXPECT_NE(result.message().find("crashed"), std::string::npos) << file << ": " << result.message();
+    }
     EXPECT_TRUE(reader().readNode(folder + "/unpadded.fbx", nullptr).validNode());
 }
 
