@@ -166,15 +166,15 @@ void writeFile(const std::string& path, const std::string& content)
     std::ofstream(path, std::ios::binary) << content;
 }
 
-std::string pngBytes(unsigned char r, unsigned char g, unsigned char b)
+std::string pngBytes(const osg::Vec3ub& left, const osg::Vec3ub& right)
 {
     osg::ref_ptr<osg::Image> image = new osg::Image;
     image->allocateImage(4, 2, 1, GL_RGB, GL_UNSIGNED_BYTE);
-    for (unsigned char* p = image->data(); p < image->data() + image->getTotalSizeInBytes(); p += 3) {
-        p[0] = r;
-        p[1] = g;
-        p[2] = b;
-    }
+    for (int row = 0; row < image->t(); ++row)
+        for (int column = 0; column < image->s(); ++column) {
+            const osg::Vec3ub& colour = column < image->s() / 2 ? left : right;
+            std::copy(colour.ptr(), colour.ptr() + 3, image->data(column, row));
+        }
     std::ostringstream out;
     osgDB::ReaderWriter* png = osgDB::Registry::instance()->getReaderWriterForExtension("png");
     png->writeImage(*image, out);
@@ -183,6 +183,11 @@ std::string pngBytes(unsigned char r, unsigned char g, unsigned char b)
     std::string bytes = out.str();
     bytes.resize((bytes.size() + 2) / 3 * 3, '\0');
     return bytes;
+}
+
+std::string pngBytes(const osg::Vec3ub& colour)
+{
+    return pngBytes(colour, colour);
 }
 
 } // namespace FbxFixtures

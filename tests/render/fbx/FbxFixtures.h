@@ -1,6 +1,7 @@
 #pragma once
 
 #include <assimp/scene.h>
+#include <osg/Vec3ub>
 
 #include <memory>
 #include <string>
@@ -62,7 +63,9 @@ std::string freshFolder(const std::string& name);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& content);
 
-// A small PNG (a 4x2 image of the given colour) encoded by OSG's png plug-in.
-std::string pngBytes(unsigned char r, unsigned char g, unsigned char b);
+// A small PNG, a 4x2 image whose left and right halves have the given colours, encoded by
+// OSG's png plug-in.
+std::string pngBytes(const osg::Vec3ub& left, const osg::Vec3ub& right);
+std::string pngBytes(const osg::Vec3ub& colour);
 
 } // namespace FbxFixtures

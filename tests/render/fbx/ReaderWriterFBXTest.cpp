@@ -12,6 +12,7 @@
 #include <osgDB/ReadFile>
 #include <osgDB/Registry>
 #include <osgDB/WriteFile>
+#include <osgViewer/Viewer>
 
 #include <algorithm>
 #include <filesystem>
@@ -191,7 +192,7 @@ TEST_F(FbxModule, ReadsAStreamAsAFile)
 TEST_F(FbxModule, ReadsAMeshWithItsMaterialAndTextureFile)
 {
     const std::string folder = freshFolder("material");
-    writeFile(folder + "/checker.png", pngBytes(200, 40, 40));
+    writeFile(folder + "/checker.png", pngBytes(osg::Vec3ub(200, 40, 40)));
     MaterialSpec glass;
     glass.name = "glass";
     glass.diffuse = aiColor3D(0.2f, 0.4f, 0.6f);
@@ -265,7 +266,7 @@ TEST_F(FbxModule, LooksForTextureFilesNextToTheModel)
     std::filesystem::create_directories(folder + "/textures");
     for (const Case& c : cases) {
         if (!c.writtenAt.empty())
-            writeFile(folder + "/" + c.writtenAt, pngBytes(10, 20, 30));
+            writeFile(folder + "/" + c.writtenAt, pngBytes(osg::Vec3ub(10, 20, 30)));
         MaterialSpec material;
         material.diffuseTexture = c.named;
         ASSERT_EQ(exportScene(squareScene(material), folder + "/model.fbx"), "");
@@ -301,7 +302,7 @@ SceneSpec embeddedTextureScene()
     MaterialSpec material;
     material.diffuseTexture = "*0";
     SceneSpec spec = squareScene(material);
-    spec.embeddedPngs = {pngBytes(7, 77, 177)};
+    spec.embeddedPngs = {pngBytes(osg::Vec3ub(7, 77, 177))};
     return spec;
 }
 
@@ -601,4 +602,79 @@ TEST_F(FbxModule, DrawsPointsLinesAndTrianglesWithTheirVertexColours)
     EXPECT_EQ(triangles, 1u);
     EXPECT_EQ(lines, 1u);
     EXPECT_EQ(points, 1u);
+}
+
+namespace {
+
+// Draws the scene once into a small off-screen buffer, looking along +Y at the point
+// centre with a square orthographic view of the given half size, lighting off so that
+// texture colours arrive unchanged; returns the pixels.
+osg::ref_ptr<osg::Image> drawFromFront(osg::Node& scene, const osg::Vec3& centre, double halfSize)
+{
+    constexpr int size = 64;
+    osg::ref_ptr<osg::GraphicsContext::Traits> traits = new osg::GraphicsContext::Traits;
+    traits->readDISPLAY();
+    traits->width = size;
+    traits->height = size;
+    traits->pbuffer = true;
+    traits->doubleBuffer = false;
+    osg::ref_ptr<osg::GraphicsContext> context = osg::GraphicsContext::createGraphicsContext(traits);
+    if (!context)
+        return nullptr;
+
+    osgViewer::Viewer viewer;
+    viewer.setThreadingModel(osgViewer::Viewer::SingleThreaded);
+    osg::Camera* camera = viewer.getCamera();
+    camera->setGraphicsContext(context);
+    camera->setViewport(0, 0, size, size);
+    camera->setClearColor(osg::Vec4(0, 0, 0, 1));
+    camera->setProjectionMatrixAsOrtho(-halfSize, halfSize, -halfSize, halfSize, 0.1, 10.0);
+    camera->setViewMatrixAsLookAt(centre - osg::Y_AXIS, centre, osg::Z_AXIS);
+    osg::ref_ptr<osg::Image> pixels = new osg::Image;
+    pixels->allocateImage(size, size, 1, GL_RGB, GL_UNSIGNED_BYTE);
+    camera->attach(osg::Camera::COLOR_BUFFER, pixels.get());
+
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    root->addChild(&scene);
+    root->getOrCreateStateSet()->setMode(GL_LIGHTING, osg::StateAttribute::OFF | osg::StateAttribute::OVERRIDE);
+    viewer.setSceneData(root);
+    viewer.realize();
+    viewer.frame();
+    return pixels;
+}
+
+osg::Vec3ub pixel(const osg::Image& image, int column, int row)
+{
+    const unsigned char* p = image.data(column, row);
+    return osg::Vec3ub(p[0], p[1], p[2]);
+}
+
+} // namespace
+
+TEST_F(FbxModule, DrawsTheSquareWithItsTextureUpright)
+{
+    const std::string folder = freshFolder("drawn");
+    const osg::Vec3ub red(255, 0, 0), blue(0, 0, 255);
+    writeFile(folder + "/halves.png", pngBytes(red, blue));
+    MaterialSpec material;
+    material.diffuse = aiColor3D(1, 1, 1);
+    material.diffuseTexture = "halves.png";
+    SceneSpec spec = squareScene(material);
+    // Tall rather than square, so that a square lying flat or turned shows in the picture.
+    for (aiVector3D& p : spec.meshes[0].positions)
+        p.y *= 2;
+    ASSERT_EQ(exportScene(spec, folder + "/halves.fbx"), "");
+
+    osg::ref_ptr<osg::Node> node = readBack(folder + "/halves.fbx");
+    ASSERT_TRUE(node.valid());
+    // In the viewer the square spans 1 cm across (X) and 2 cm upwards (Z).
+    osg::ref_ptr<osg::Image> pixels = drawFromFront(*node, osg::Vec3(0.005f, 0, 0.01f), 0.011);
+    ASSERT_TRUE(pixels.valid()) << "no off-screen context (is there a display?)";
+    const osg::Vec3ub black(0, 0, 0);
+    EXPECT_EQ(pixel(*pixels, 22, 32), red) << "left half";
+    EXPECT_EQ(pixel(*pixels, 42, 32), blue) << "right half";
+    EXPECT_EQ(pixel(*pixels, 2, 32), black) << "left of the square";
+    EXPECT_EQ(pixel(*pixels, 61, 32), black) << "right of the square";
+    EXPECT_EQ(pixel(*pixels, 22, 58), red) << "near the top of the tall square";
+    EXPECT_EQ(pixel(*pixels, 22, 63), black) << "above the square";
 }
