@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 // Runs Assimp's FBX import once in a child process before the real one. Assimp 5.2 can crash

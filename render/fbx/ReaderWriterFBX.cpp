@@ -15,7 +15,7 @@
 #include <osgDB/fstream>
 
 #include <exception>
-#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -104,8 +104,8 @@ osgDB::ReaderWriter::WriteResult ReaderWriterFBX::writeNode(const osg::Node& nod
     Assimp::Exporter exporter;
     aiReturn written = aiReturn_FAILURE;
     try {
-        // ASCII: the binary files that Assimp 5.2 writes carry 32-bit block sentinels under a
-        // 64-bit version number, and its own reader refuses them.
+        // ASCII: Assimp 5.2's own reader refuses the binary files its exporter writes
+        // ("block offset is out of range").
         written = exporter.Export(scene.get(), "fbxa", fileName);
     } catch (const std::exception& e) {
         return WriteResult("FBX export failed: " + std::string(e.what()));

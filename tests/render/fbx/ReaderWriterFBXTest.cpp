@@ -125,6 +125,7 @@ TEST_F(FbxModule, AnswersEachKindOfFailureWithItsStatus)
 {
     const std::string folder = freshFolder("statuses");
     writeFile(folder + "/empty.fbx", "");
+    std::filesystem::create_directories(folder + "/folder.fbx");
     writeFile(folder + "/text.fbx", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     writeFile(folder + "/noise.fbx", std::string(4096, '\x5a'));
     const SceneSpec square = squareScene();
@@ -146,6 +147,7 @@ TEST_F(FbxModule, AnswersEachKindOfFailureWithItsStatus)
         {folder + "/whole", osgDB::ReaderWriter::ReadResult::FILE_NOT_HANDLED},
         {folder + "/missing.fbx", osgDB::ReaderWriter::ReadResult::FILE_NOT_FOUND},
         {folder + "/empty.fbx", osgDB::ReaderWriter::ReadResult::ERROR_IN_READING_FILE},
+        {folder + "/folder.fbx", osgDB::ReaderWriter::ReadResult::ERROR_IN_READING_FILE},
         {folder + "/text.fbx", osgDB::ReaderWriter::ReadResult::ERROR_IN_READING_FILE},
         {folder + "/noise.fbx", osgDB::ReaderWriter::ReadResult::ERROR_IN_READING_FILE},
         {folder + "/truncated.fbx", osgDB::ReaderWriter::ReadResult::ERROR_IN_READING_FILE},
