@@ -1,6 +1,8 @@
 // Load time and peak memory of a large FBX file: through the fbx module (the registry's
 // reader, as the viewer loads it) against Assimp's import alone, each measured in a child
-// process of its own so that one run's peak does not hide the other's.
+// process of its own so that one run's peak does not hide the other's. The reader imports in
+// a further child process, so its memory is given twice: the peak of the loading process
+// itself (what the viewer keeps) and the peak of the largest process of the run.
 #include "render/fbx/FbxSceneImporter.h"
 
 #include <assimp/Exporter.hpp>
@@ -75,8 +77,16 @@ std::string writeGrid(unsigned n, const std::string& path)
 struct Measure
 {
     double seconds = 0;
-    long peakKiB = 0;
+    long ownPeakKiB = 0;
+    long largestPeakKiB = 0;
     bool ok = false;
+};
+
+struct ChildReport
+{
+    double seconds;
+    long ownPeakKiB;
+    bool ok;
 };
 
 // Runs the work in a child and reports its wall time and its peak resident memory.
@@ -89,24 +99,28 @@ Measure measureInChild(const std::function<bool()>& work)
     if (child == 0) {
         close(fds[0]);
         const auto start = std::chrono::steady_clock::now();
-        const bool ok = work();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const char answer = ok ? '1' : '0';
-        [[maybe_unused]] ssize_t written = write(fds[1], &seconds, sizeof seconds);
-        written = write(fds[1], &answer, 1);
+        ChildReport report{};
+        report.ok = work();
+        report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        rusage own{};
+        getrusage(RUSAGE_SELF, &own);
+        report.ownPeakKiB = own.ru_maxrss;
+        [[maybe_unused]] const ssize_t written = write(fds[1], &report, sizeof report);
         _exit(0);
     }
     close(fds[1]);
-    Measure m;
-    char answer = '0';
-    const bool gotTime = read(fds[0], &m.seconds, sizeof m.seconds) == sizeof m.seconds;
-    const bool gotAnswer = read(fds[0], &answer, 1) == 1;
+    ChildReport report{};
+    const bool answered = read(fds[0], &report, sizeof report) == sizeof report;
     close(fds[0]);
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    m.peakKiB = usage.ru_maxrss;
-    m.ok = gotTime && gotAnswer && answer == '1' && WIFEXITED(status);
+    Measure m;
+    m.seconds = report.seconds;
+    m.ownPeakKiB = report.ownPeakKiB;
+    // The child's figure covers the processes it waited for as well.
+    m.largestPeakKiB = usage.ru_maxrss;
+    m.ok = answered && report.ok && WIFEXITED(status);
     return m;
 }
 
@@ -154,13 +168,13 @@ int main(int argc, char** argv)
 
     std::printf("file: %s, %.1f MB, %u triangles\n", path.c_str(), double(std::filesystem::file_size(path)) / 1e6,
                 2 * n * n);
-    std::printf("%-26s %10s %14s %s\n", "", "time (s)", "peak RSS (MB)", "");
-    std::printf("%-26s %10.3f %14.1f %s\n", "Assimp import alone", assimp.seconds, assimp.peakKiB / 1024.0,
-                assimp.ok ? "" : "FAILED");
-    std::printf("%-26s %10.3f %14.1f %s\n", "fbx reader (osgDB)", reader.seconds, reader.peakKiB / 1024.0,
-                reader.ok ? "" : "FAILED");
-    std::printf("ratio reader/Assimp: time %.2f, peak memory %.2f\n", reader.seconds / assimp.seconds,
-                double(reader.peakKiB) / double(assimp.peakKiB));
+    std::printf("%-22s %9s %18s %22s\n", "", "time (s)", "own peak RSS (MB)", "largest peak RSS (MB)");
+    for (const auto& [name, m] : {std::pair{"Assimp import alone", assimp}, std::pair{"fbx reader (osgDB)", reader}})
+        std::printf("%-22s %9.3f %18.1f %22.1f %s\n", name, m.seconds, m.ownPeakKiB / 1024.0, m.largestPeakKiB / 1024.0,
+                    m.ok ? "" : "FAILED");
+    std::printf("ratio reader/Assimp: time %.2f, own peak memory %.2f, largest peak memory %.2f\n",
+                reader.seconds / assimp.seconds, double(reader.ownPeakKiB) / double(assimp.ownPeakKiB),
+                double(reader.largestPeakKiB) / double(assimp.largestPeakKiB));
     std::filesystem::remove(path);
     return assimp.ok && reader.ok ? 0 : 1;
 }
