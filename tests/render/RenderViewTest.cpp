@@ -412,7 +412,6 @@ TEST_F(RenderViewTest, DeletingTheRenderViewAroundTheWindowsDestructionIsSafe)
 TEST_F(RenderViewTest, WithoutAGraphicsContextTheRenderViewStaysUninitialised)
 {
     TestWindow& window = makeWindow();
-    const int windowsBefore = TestWindow::topLevelWindowCount(window.display());
     TestWindow gone({});
     const int goneHandle = gone.handle();
     gone.destroy();
@@ -433,7 +432,7 @@ TEST_F(RenderViewTest, WithoutAGraphicsContextTheRenderViewStaysUninitialised)
 
         view.renderView->RenderFrame();
         EXPECT_FALSE(view.renderView->SaveScene(path("scene.osgt").c_str()));
-        EXPECT_EQ(TestWindow::topLevelWindowCount(window.display()), windowsBefore);
+        EXPECT_EQ(TestWindow::osgWindowCount(window.display()), 0);
         EXPECT_EQ(WindowProcedureTable::front(window.id()), &view);
     }
 }
