@@ -1,4 +1,7 @@
+#include "RegistryReaders.h"
 #include "TestWindow.h"
+
+#include "render/TvRenderView.h"
 
 #include <gtest/gtest.h>
 
@@ -8,40 +11,20 @@
 #include <osgDB/Registry>
 #include <osgViewer/api/X11/GraphicsWindowX11>
 
-#include <cxxabi.h>
 #include <dlfcn.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
-// Declared by the rendering library; naming it links the test against the library, so its
-// load-time set-up has run before any test starts.
-#include "render/TvRenderView.h"
+// The test program links the rendering library, so its load-time set-up has run before any
+// test starts.
 
 namespace {
 
-std::string className(const std::type_info& type)
-{
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-    return status == 0 ? name.get() : type.name();
-}
-
-std::vector<std::string> readerClasses()
-{
-    std::vector<std::string> classes;
-    for (const auto& reader : osgDB::Registry::instance()->getReaderWriterList())
-        classes.push_back(className(typeid(*reader)));
-    return classes;
-}
-
 TEST(LibrarySetup, RegistryHoldsTheReadersInTheirOrder)
 {
-    // Keeps the library linked even though nothing else of it is called here.
+    // Keeps the library linked even though nothing else of it is called.
     std::unique_ptr<TvRenderView> view(TvRenderView::Create());
 
     const std::vector<std::string> expected = {

@@ -1,9 +1,10 @@
+#include "RegistryReaders.h"
+
 #include <gtest/gtest.h>
 
 #include <osg/Notify>
 #include <osgDB/Registry>
 
-#include <cxxabi.h>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -15,21 +16,6 @@
 // loader would, watching the reader registry.
 
 namespace {
-
-std::string className(const std::type_info& type)
-{
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-    return status == 0 ? name.get() : type.name();
-}
-
-std::vector<std::string> readerClasses()
-{
-    std::vector<std::string> classes;
-    for (const auto& reader : osgDB::Registry::instance()->getReaderWriterList())
-        classes.push_back(className(typeid(*reader)));
-    return classes;
-}
 
 // Notes the libraries OSG closes, and which readers were left when the first one closed.
 class ClosingWatcher : public osg::NotifyHandler {
