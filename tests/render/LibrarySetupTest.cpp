@@ -13,6 +13,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,19 @@ TEST(LibrarySetup, EveryExtensionOfTheReadersIsTaken)
                                   "osg", "osgt", "osgb", "osgx", "stl", "sta", "dxf", "x", "md2", "mdl"}) {
         EXPECT_NE(registry->getReaderWriterForExtension(extension), nullptr) << extension;
     }
+}
+
+TEST(LibrarySetup, LibraryExportsTheRenderViewInterfaceAlone)
+{
+    std::unique_ptr<FILE, decltype(&pclose)> symbols(popen("nm -DC --defined-only " BRASTEL_LIBRARY, "r"), &pclose);
+    ASSERT_TRUE(symbols);
+    std::vector<std::string> exported;
+    char line[4096];
+    while (fgets(line, sizeof line, symbols.get()))
+        exported.emplace_back(line);
+    EXPECT_FALSE(exported.empty());
+    for (const std::string& symbol : exported)
+        EXPECT_NE(symbol.find("TvRenderView"), std::string::npos) << symbol;
 }
 
 TEST(LibrarySetup, WrapperLibrariesOfTheNodeKitsAreLoaded)

@@ -315,6 +315,7 @@ TEST_F(RenderViewTest, FrameAfterEscapeDrawsAgain)
     view.renderView->RenderFrame();
     const Rgb afterEscape = window.capture().at(0, 0);
     EXPECT_EQ(afterEscape.red, 255) << "the frame that sees Escape draws nothing";
+    EXPECT_TRUE(view.saw(MessageType::KeyDown));
 
     view.renderView->RenderFrame();
     EXPECT_TRUE(isBackground(window.capture().at(0, 0)));
