@@ -102,7 +102,6 @@ TvGraphicsWindowX11::~TvGraphicsWindowX11()
 {
     // OSG's destructor would close through its own implementation, keeping our procedure.
     close(true);
-    removeMessageProcedure();
 }
 
 bool TvGraphicsWindowX11::queryOuterSize(const osg::GraphicsContext::Traits& traits, Window window, int& width, int& height)
