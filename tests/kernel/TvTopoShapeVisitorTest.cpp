@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -310,6 +311,38 @@ TEST(KernelFailureTest, ExceptionFromACallbackBecomesAFailedRead)
     const std::string path = WriteFixture(dir, ShapeFixtures::Box(1, 1, 1), Format::Step, "box");
     ThrowingVisitor visitor;
     EXPECT_FALSE(visitor.ReadStep(path.c_str()));
+}
+
+void MarkerHandler(int) {}
+
+// A file that makes Open CASCADE fault (found by fuzzing) fails like any damaged file,
+// again and again, leaves the program's own signal handlers as they were, and the next
+// good file still reads.
+TEST(KernelFailureTest, FileThatMakesOpenCascadeFaultFailsCleanly)
+{
+    struct sigaction marker {};
+    marker.sa_handler = MarkerHandler;
+    struct sigaction savedInterrupt {}, savedFault {};
+    ::sigaction(SIGINT, &marker, &savedInterrupt);
+    ::sigaction(SIGSEGV, &marker, &savedFault);
+
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        RecordingVisitor visitor;
+        EXPECT_FALSE(visitor.ReadIges(TV_TEST_DATA "/iges-solid-face-without-loops.iges"));
+        EXPECT_TRUE(visitor.faces.empty());
+    }
+    struct sigaction interrupt {}, fault {};
+    ::sigaction(SIGINT, &savedInterrupt, &interrupt);
+    ::sigaction(SIGSEGV, &savedFault, &fault);
+    EXPECT_EQ(interrupt.sa_handler, &MarkerHandler);
+    EXPECT_EQ(fault.sa_handler, &MarkerHandler);
+
+    TempDirectory dir;
+    RecordingVisitor visitor;
+    const std::string path = WriteFixture(dir, ShapeFixtures::Box(1, 1, 1), Format::Iges, "box");
+    EXPECT_TRUE(visitor.ReadIges(path.c_str()));
+    EXPECT_EQ(visitor.faces.size(), 6u);
 }
 
 TEST(KernelSampleTest, ShippedBracketReadsAsTheWholePart)
