@@ -52,6 +52,9 @@ aiMaterial* buildMaterial(const MaterialSpec& spec)
     const aiString name(spec.name);
     material->AddProperty(&name, AI_MATKEY_NAME);
     material->AddProperty(&spec.diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
+    material->AddProperty(&spec.ambient, 1, AI_MATKEY_COLOR_AMBIENT);
+    material->AddProperty(&spec.specular, 1, AI_MATKEY_COLOR_SPECULAR);
+    material->AddProperty(&spec.shininess, 1, AI_MATKEY_SHININESS);
     material->AddProperty(&spec.opacity, 1, AI_MATKEY_OPACITY);
     const int twoSided = spec.twoSided ? 1 : 0;
     material->AddProperty(&twoSided, 1, AI_MATKEY_TWOSIDED);

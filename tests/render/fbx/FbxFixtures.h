@@ -24,6 +24,9 @@ struct MaterialSpec
 {
     std::string name = "material";
     aiColor3D diffuse{0.8f, 0.8f, 0.8f};
+    aiColor3D ambient{0.0f, 0.0f, 0.0f};
+    aiColor3D specular{0.0f, 0.0f, 0.0f};
+    float shininess = 0.0f;
     float opacity = 1.0f;
     bool twoSided = false;
     std::string diffuseTexture; // a file name, or "*0" for the first embedded texture

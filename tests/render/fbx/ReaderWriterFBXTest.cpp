@@ -103,6 +103,11 @@ void expectNear(const osg::Vec3& actual, const osg::Vec3& expected, const char* 
     EXPECT_NEAR(actual.z(), expected.z(), 1e-4) << what;
 }
 
+osg::Vec3 vec3(const osg::Vec4& v)
+{
+    return osg::Vec3(v.r(), v.g(), v.b());
+}
+
 osg::ref_ptr<osg::Node> readBack(const std::string& path)
 {
     osg::ref_ptr<osg::Node> node = osgDB::readRefNodeFile(path);
@@ -198,6 +203,9 @@ TEST_F(FbxModule, ReadsAMeshWithItsMaterialAndTextureFile)
     MaterialSpec glass;
     glass.name = "glass";
     glass.diffuse = aiColor3D(0.2f, 0.4f, 0.6f);
+    glass.ambient = aiColor3D(0.1f, 0.0f, 0.0f);
+    glass.specular = aiColor3D(0.0f, 0.5f, 0.0f);
+    glass.shininess = 40.0f;
     glass.opacity = 0.5f;
     glass.diffuseTexture = "checker.png";
     ASSERT_EQ(exportScene(squareScene(glass), folder + "/glass.fbx"), "");
@@ -219,11 +227,12 @@ TEST_F(FbxModule, ReadsAMeshWithItsMaterialAndTextureFile)
     EXPECT_EQ(state->getName(), "glass");
     auto* material = dynamic_cast<const osg::Material*>(state->getAttribute(osg::StateAttribute::MATERIAL));
     ASSERT_NE(material, nullptr);
-    const osg::Vec4 diffuse = material->getDiffuse(osg::Material::FRONT);
-    EXPECT_NEAR(diffuse.r(), 0.2f, 1e-4);
-    EXPECT_NEAR(diffuse.g(), 0.4f, 1e-4);
-    EXPECT_NEAR(diffuse.b(), 0.6f, 1e-4);
-    EXPECT_NEAR(diffuse.a(), 0.5f, 1e-4);
+    const osg::Material::Face front = osg::Material::FRONT;
+    expectNear(vec3(material->getDiffuse(front)), osg::Vec3(0.2f, 0.4f, 0.6f), "diffuse");
+    expectNear(vec3(material->getAmbient(front)), osg::Vec3(0.1f, 0.0f, 0.0f), "ambient");
+    expectNear(vec3(material->getSpecular(front)), osg::Vec3(0.0f, 0.5f, 0.0f), "specular");
+    EXPECT_NEAR(material->getShininess(front), 40.0f, 1e-3);
+    EXPECT_NEAR(material->getDiffuse(front).a(), 0.5f, 1e-4) << "opacity";
     EXPECT_NE(state->getAttribute(osg::StateAttribute::BLENDFUNC), nullptr);
     EXPECT_EQ(state->getRenderingHint(), osg::StateSet::TRANSPARENT_BIN);
 
