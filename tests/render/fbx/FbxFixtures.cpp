@@ -15,51 +15,51 @@ namespace FbxFixtures {
 
 namespace {
 
-aiMesh* buildMesh(const MeshSpec& spec)
+aiMesh* buildMesh(const MeshRecipe& recipe)
 {
     auto* mesh = new aiMesh;
-    mesh->mNumVertices = unsigned(spec.positions.size());
-    mesh->mVertices = new aiVector3D[spec.positions.size()];
-    std::copy(spec.positions.begin(), spec.positions.end(), mesh->mVertices);
-    if (!spec.uvs.empty()) {
-        mesh->mTextureCoords[0] = new aiVector3D[spec.uvs.size()];
-        std::copy(spec.uvs.begin(), spec.uvs.end(), mesh->mTextureCoords[0]);
+    mesh->mNumVertices = unsigned(recipe.positions.size());
+    mesh->mVertices = new aiVector3D[recipe.positions.size()];
+    std::copy(recipe.positions.begin(), recipe.positions.end(), mesh->mVertices);
+    if (!recipe.uvs.empty()) {
+        mesh->mTextureCoords[0] = new aiVector3D[recipe.uvs.size()];
+        std::copy(recipe.uvs.begin(), recipe.uvs.end(), mesh->mTextureCoords[0]);
         mesh->mNumUVComponents[0] = 2;
     }
-    if (!spec.colours.empty()) {
-        mesh->mColors[0] = new aiColor4D[spec.colours.size()];
-        std::copy(spec.colours.begin(), spec.colours.end(), mesh->mColors[0]);
+    if (!recipe.colours.empty()) {
+        mesh->mColors[0] = new aiColor4D[recipe.colours.size()];
+        std::copy(recipe.colours.begin(), recipe.colours.end(), mesh->mColors[0]);
     }
-    mesh->mNumFaces = unsigned(spec.faces.size());
-    mesh->mFaces = new aiFace[spec.faces.size()];
-    for (size_t f = 0; f < spec.faces.size(); ++f) {
+    mesh->mNumFaces = unsigned(recipe.faces.size());
+    mesh->mFaces = new aiFace[recipe.faces.size()];
+    for (size_t f = 0; f < recipe.faces.size(); ++f) {
         aiFace& face = mesh->mFaces[f];
-        face.mNumIndices = unsigned(spec.faces[f].size());
+        face.mNumIndices = unsigned(recipe.faces[f].size());
         face.mIndices = new unsigned[face.mNumIndices];
-        std::copy(spec.faces[f].begin(), spec.faces[f].end(), face.mIndices);
+        std::copy(recipe.faces[f].begin(), recipe.faces[f].end(), face.mIndices);
         mesh->mPrimitiveTypes |= face.mNumIndices == 1   ? aiPrimitiveType_POINT
                                  : face.mNumIndices == 2 ? aiPrimitiveType_LINE
                                  : face.mNumIndices == 3 ? aiPrimitiveType_TRIANGLE
                                                          : aiPrimitiveType_POLYGON;
     }
-    mesh->mMaterialIndex = spec.material;
+    mesh->mMaterialIndex = recipe.material;
     return mesh;
 }
 
-aiMaterial* buildMaterial(const MaterialSpec& spec)
+aiMaterial* buildMaterial(const MaterialRecipe& recipe)
 {
     auto* material = new aiMaterial;
-    const aiString name(spec.name);
+    const aiString name(recipe.name);
     material->AddProperty(&name, AI_MATKEY_NAME);
-    material->AddProperty(&spec.diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
-    material->AddProperty(&spec.ambient, 1, AI_MATKEY_COLOR_AMBIENT);
-    material->AddProperty(&spec.specular, 1, AI_MATKEY_COLOR_SPECULAR);
-    material->AddProperty(&spec.shininess, 1, AI_MATKEY_SHININESS);
-    material->AddProperty(&spec.opacity, 1, AI_MATKEY_OPACITY);
-    const int twoSided = spec.twoSided ? 1 : 0;
+    material->AddProperty(&recipe.diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
+    material->AddProperty(&recipe.ambient, 1, AI_MATKEY_COLOR_AMBIENT);
+    material->AddProperty(&recipe.specular, 1, AI_MATKEY_COLOR_SPECULAR);
+    material->AddProperty(&recipe.shininess, 1, AI_MATKEY_SHININESS);
+    material->AddProperty(&recipe.opacity, 1, AI_MATKEY_OPACITY);
+    const int twoSided = recipe.twoSided ? 1 : 0;
     material->AddProperty(&twoSided, 1, AI_MATKEY_TWOSIDED);
-    if (!spec.diffuseTexture.empty()) {
-        const aiString texture(spec.diffuseTexture);
+    if (!recipe.diffuseTexture.empty()) {
+        const aiString texture(recipe.diffuseTexture);
         material->AddProperty(&texture, AI_MATKEY_TEXTURE_DIFFUSE(0));
     }
     return material;
@@ -76,72 +76,72 @@ aiTexture* buildEmbeddedPng(const std::string& bytes)
     return texture;
 }
 
-aiNode* buildNode(const NodeSpec& spec)
+aiNode* buildNode(const NodeRecipe& recipe)
 {
-    auto* node = new aiNode(spec.name);
-    node->mTransformation = spec.transform;
-    node->mNumMeshes = unsigned(spec.meshes.size());
-    if (!spec.meshes.empty()) {
-        node->mMeshes = new unsigned[spec.meshes.size()];
-        std::copy(spec.meshes.begin(), spec.meshes.end(), node->mMeshes);
+    auto* node = new aiNode(recipe.name);
+    node->mTransformation = recipe.transform;
+    node->mNumMeshes = unsigned(recipe.meshes.size());
+    if (!recipe.meshes.empty()) {
+        node->mMeshes = new unsigned[recipe.meshes.size()];
+        std::copy(recipe.meshes.begin(), recipe.meshes.end(), node->mMeshes);
     }
-    node->mNumChildren = unsigned(spec.children.size());
-    if (!spec.children.empty()) {
-        node->mChildren = new aiNode*[spec.children.size()];
-        for (size_t i = 0; i < spec.children.size(); ++i) {
-            node->mChildren[i] = buildNode(spec.children[i]);
+    node->mNumChildren = unsigned(recipe.children.size());
+    if (!recipe.children.empty()) {
+        node->mChildren = new aiNode*[recipe.children.size()];
+        for (size_t i = 0; i < recipe.children.size(); ++i) {
+            node->mChildren[i] = buildNode(recipe.children[i]);
             node->mChildren[i]->mParent = node;
         }
     }
     return node;
 }
 
-template <class T, class Spec, class Build>
-T** buildArray(const std::vector<Spec>& specs, Build build)
+template <class T, class Recipe, class Build>
+T** buildArray(const std::vector<Recipe>& recipes, Build build)
 {
-    T** items = new T*[specs.size()];
-    for (size_t i = 0; i < specs.size(); ++i)
-        items[i] = build(specs[i]);
+    T** items = new T*[recipes.size()];
+    for (size_t i = 0; i < recipes.size(); ++i)
+        items[i] = build(recipes[i]);
     return items;
 }
 
 } // namespace
 
-MeshSpec texturedSquare()
+MeshRecipe texturedSquare()
 {
-    MeshSpec mesh;
+    MeshRecipe mesh;
     mesh.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     mesh.uvs = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     mesh.faces = {{0, 1, 2}, {0, 2, 3}};
     return mesh;
 }
 
-SceneSpec squareScene(const MaterialSpec& material)
+SceneRecipe squareScene(const MaterialRecipe& material)
 {
-    SceneSpec spec;
-    spec.meshes = {texturedSquare()};
-    spec.root.meshes = {0};
-    spec.materials = {material};
-    return spec;
+    SceneRecipe recipe;
+    recipe.meshes = {texturedSquare()};
+    recipe.root.meshes = {0};
+    recipe.materials = {material};
+    return recipe;
 }
 
-std::unique_ptr<aiScene> buildScene(const SceneSpec& spec)
+std::unique_ptr<aiScene> buildScene(const SceneRecipe& recipe)
 {
     auto scene = std::make_unique<aiScene>();
-    scene->mRootNode = buildNode(spec.root);
-    scene->mNumMeshes = unsigned(spec.meshes.size());
-    scene->mMeshes = buildArray<aiMesh>(spec.meshes, buildMesh);
-    scene->mNumMaterials = unsigned(spec.materials.size());
-    scene->mMaterials = buildArray<aiMaterial>(spec.materials, buildMaterial);
-    scene->mNumTextures = unsigned(spec.embeddedPngs.size());
-    if (!spec.embeddedPngs.empty())
-        scene->mTextures = buildArray<aiTexture>(spec.embeddedPngs, buildEmbeddedPng);
+    scene->mRootNode = buildNode(recipe.root);
+    scene->mNumMeshes = unsigned(recipe.meshes.size());
+    scene->mMeshes = buildArray<aiMesh>(recipe.meshes, buildMesh);
+    scene->mNumMaterials = unsigned(recipe.materials.size());
+    scene->mMaterials = buildArray<aiMaterial>(recipe.materials, buildMaterial);
+    scene->mNumTextures = unsigned(recipe.embeddedPngs.size());
+    if (!recipe.embeddedPngs.empty())
+        scene->mTextures = buildArray<aiTexture>(recipe.embeddedPngs, buildEmbeddedPng);
     return scene;
 }
 
-std::string exportScene(const SceneSpec& spec, const std::string& path)
+std::string exportScene(const SceneRecipe& recipe, const std::string& path)
 {
-    std::unique_ptr<aiScene> scene = buildScene(spec);
+    std::unique_ptr<aiScene> scene = buildScene(recipe);
     Assimp::Exporter exporter;
     if (exporter.Export(scene.get(), "fbxa", path) != aiReturn_SUCCESS)
         return exporter.GetErrorString();

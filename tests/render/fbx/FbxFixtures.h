@@ -11,7 +11,7 @@
 // reader is tested on files it did not write.
 namespace FbxFixtures {
 
-struct MeshSpec
+struct MeshRecipe
 {
     std::vector<aiVector3D> positions;
     std::vector<std::vector<unsigned>> faces;
@@ -20,7 +20,7 @@ struct MeshSpec
     unsigned material = 0;
 };
 
-struct MaterialSpec
+struct MaterialRecipe
 {
     std::string name = "material";
     aiColor3D diffuse{0.8f, 0.8f, 0.8f};
@@ -32,33 +32,33 @@ struct MaterialSpec
     std::string diffuseTexture; // a file name, or "*0" for the first embedded texture
 };
 
-struct NodeSpec
+struct NodeRecipe
 {
     std::string name;
     aiMatrix4x4 transform;
     std::vector<unsigned> meshes;
-    std::vector<NodeSpec> children;
+    std::vector<NodeRecipe> children;
 };
 
-struct SceneSpec
+struct SceneRecipe
 {
-    NodeSpec root{"root", aiMatrix4x4(), {}, {}};
-    std::vector<MeshSpec> meshes;
-    std::vector<MaterialSpec> materials{MaterialSpec()};
+    NodeRecipe root{"root", aiMatrix4x4(), {}, {}};
+    std::vector<MeshRecipe> meshes;
+    std::vector<MaterialRecipe> materials{MaterialRecipe()};
     std::vector<std::string> embeddedPngs; // file contents
 };
 
 // A unit square in the XY plane, two triangles, with texture coordinates.
-MeshSpec texturedSquare();
+MeshRecipe texturedSquare();
 
 // The square placed once at the root, with the given material.
-SceneSpec squareScene(const MaterialSpec& material = MaterialSpec());
+SceneRecipe squareScene(const MaterialRecipe& material = MaterialRecipe());
 
-std::unique_ptr<aiScene> buildScene(const SceneSpec& spec);
+std::unique_ptr<aiScene> buildScene(const SceneRecipe& recipe);
 
 // Writes the scene with Assimp's exporter as ASCII FBX (its binary files are unreadable to
 // its own reader); returns the exporter's error, empty on success.
-std::string exportScene(const SceneSpec& spec, const std::string& path);
+std::string exportScene(const SceneRecipe& recipe, const std::string& path);
 
 // A fresh empty folder for one test's files.
 std::string freshFolder(const std::string& name);

@@ -133,7 +133,7 @@ TEST_F(FbxModule, AnswersEachKindOfFailureWithItsStatus)
     std::filesystem::create_directories(folder + "/folder.fbx");
     writeFile(folder + "/text.fbx", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     writeFile(folder + "/noise.fbx", std::string(4096, '\x5a'));
-    const SceneSpec square = squareScene();
+    const SceneRecipe square = squareScene();
     ASSERT_EQ(exportScene(square, folder + "/whole.fbx"), "");
     const std::string whole = readFile(folder + "/whole.fbx");
     writeFile(folder + "/truncated.fbx", whole.substr(0, whole.size() / 2));
@@ -171,7 +171,7 @@ TEST_F(FbxModule, AnswersEachKindOfFailureWithItsStatus)
 TEST_F(FbxModule, FindsTheFileOnTheDataPathAndAnyLetterCase)
 {
     const std::string folder = freshFolder("data-path");
-    const SceneSpec square = squareScene();
+    const SceneRecipe square = squareScene();
     ASSERT_EQ(exportScene(square, folder + "/Square.FBX"), "");
 
     osg::ref_ptr<osgDB::Options> options = new osgDB::Options;
@@ -184,7 +184,7 @@ TEST_F(FbxModule, FindsTheFileOnTheDataPathAndAnyLetterCase)
 TEST_F(FbxModule, ReadsAStreamAsAFile)
 {
     const std::string folder = freshFolder("stream");
-    const SceneSpec square = squareScene();
+    const SceneRecipe square = squareScene();
     ASSERT_EQ(exportScene(square, folder + "/square.fbx"), "");
 
     std::istringstream in(readFile(folder + "/square.fbx"));
@@ -200,7 +200,7 @@ TEST_F(FbxModule, ReadsAMeshWithItsMaterialAndTextureFile)
 {
     const std::string folder = freshFolder("material");
     writeFile(folder + "/checker.png", pngBytes(osg::Vec3ub(200, 40, 40)));
-    MaterialSpec glass;
+    MaterialRecipe glass;
     glass.name = "glass";
     glass.diffuse = aiColor3D(0.2f, 0.4f, 0.6f);
     glass.ambient = aiColor3D(0.1f, 0.0f, 0.0f);
@@ -278,7 +278,7 @@ TEST_F(FbxModule, LooksForTextureFilesNextToTheModel)
     for (const Case& c : cases) {
         if (!c.writtenAt.empty())
             writeFile(folder + "/" + c.writtenAt, pngBytes(osg::Vec3ub(10, 20, 30)));
-        MaterialSpec material;
+        MaterialRecipe material;
         material.diffuseTexture = c.named;
         ASSERT_EQ(exportScene(squareScene(material), folder + "/model.fbx"), "");
 
@@ -308,13 +308,13 @@ std::string withContentPadding(const std::string& fbx, const std::string& paddin
     return std::regex_replace(fbx, content, "$1" + padding + "\"");
 }
 
-SceneSpec embeddedTextureScene()
+SceneRecipe embeddedTextureScene()
 {
-    MaterialSpec material;
+    MaterialRecipe material;
     material.diffuseTexture = "*0";
-    SceneSpec spec = squareScene(material);
-    spec.embeddedPngs = {pngBytes(osg::Vec3ub(7, 77, 177))};
-    return spec;
+    SceneRecipe recipe = squareScene(material);
+    recipe.embeddedPngs = {pngBytes(osg::Vec3ub(7, 77, 177))};
+    return recipe;
 }
 
 TEST_F(FbxModule, DecodesAnEmbeddedTextureThroughTheRegistry)
@@ -359,14 +359,14 @@ TEST_F(FbxModule, SurvivesFilesOnWhichAssimpDies)
 TEST_F(FbxModule, KeepsTheNodeHierarchyAndPlacesMeshesThroughItsTransforms)
 {
     const std::string folder = freshFolder("hierarchy");
-    SceneSpec spec;
-    spec.meshes = {texturedSquare()};
-    NodeSpec hand{"hand", aiMatrix4x4(), {0}, {}};
+    SceneRecipe recipe;
+    recipe.meshes = {texturedSquare()};
+    NodeRecipe hand{"hand", aiMatrix4x4(), {0}, {}};
     aiMatrix4x4::Scaling(aiVector3D(2, 2, 2), hand.transform);
-    NodeSpec arm{"arm", aiMatrix4x4(), {0}, {hand}};
+    NodeRecipe arm{"arm", aiMatrix4x4(), {0}, {hand}};
     aiMatrix4x4::Translation(aiVector3D(10, 20, 30), arm.transform);
-    spec.root.children = {arm};
-    ASSERT_EQ(exportScene(spec, folder + "/arm.fbx"), "");
+    recipe.root.children = {arm};
+    ASSERT_EQ(exportScene(recipe, folder + "/arm.fbx"), "");
 
     osg::ref_ptr<osg::Node> node = readBack(folder + "/arm.fbx");
     ASSERT_TRUE(node.valid());
@@ -427,13 +427,13 @@ TEST_F(FbxModule, StandsTheModelUprightAndInMetresAsItsGlobalSettingsSay)
          [](const aiVector3D& v) { return osg::Vec3(v.x, -v.z, v.y) * 0.01f; }},
     };
     const std::string folder = freshFolder("axes");
-    MeshSpec wedge;
+    MeshRecipe wedge;
     wedge.positions = {{0, 0, 0}, {4, 0, 0}, {4, 5, 6}};
     wedge.faces = {{0, 1, 2}};
-    SceneSpec spec;
-    spec.meshes = {wedge};
-    spec.root.meshes = {0};
-    ASSERT_EQ(exportScene(spec, folder + "/wedge.fbx"), "");
+    SceneRecipe recipe;
+    recipe.meshes = {wedge};
+    recipe.root.meshes = {0};
+    ASSERT_EQ(exportScene(recipe, folder + "/wedge.fbx"), "");
     const std::string exported = readFile(folder + "/wedge.fbx");
 
     for (const Case& c : cases) {
@@ -586,14 +586,14 @@ TEST_F(FbxModule, WritesThroughTheRegistryAndReportsWhatFails)
 TEST_F(FbxModule, DrawsPointsLinesAndTrianglesWithTheirVertexColours)
 {
     const std::string folder = freshFolder("primitives");
-    MeshSpec mixed;
+    MeshRecipe mixed;
     mixed.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {3, 0, 0}, {4, 0, 0}, {6, 0, 0}};
     mixed.colours = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}};
     mixed.faces = {{0, 1, 2}, {3, 4}, {5}};
-    SceneSpec spec;
-    spec.meshes = {mixed};
-    spec.root.meshes = {0};
-    ASSERT_EQ(exportScene(spec, folder + "/mixed.fbx"), "");
+    SceneRecipe recipe;
+    recipe.meshes = {mixed};
+    recipe.root.meshes = {0};
+    ASSERT_EQ(exportScene(recipe, folder + "/mixed.fbx"), "");
 
     osg::ref_ptr<osg::Node> node = readBack(folder + "/mixed.fbx");
     ASSERT_TRUE(node.valid());
@@ -667,14 +667,14 @@ TEST_F(FbxModule, DrawsTheSquareWithItsTextureUpright)
     const std::string folder = freshFolder("drawn");
     const osg::Vec3ub red(255, 0, 0), blue(0, 0, 255);
     writeFile(folder + "/halves.png", pngBytes(red, blue));
-    MaterialSpec material;
+    MaterialRecipe material;
     material.diffuse = aiColor3D(1, 1, 1);
     material.diffuseTexture = "halves.png";
-    SceneSpec spec = squareScene(material);
+    SceneRecipe recipe = squareScene(material);
     // Tall rather than square, so that a square lying flat or turned shows in the picture.
-    for (aiVector3D& p : spec.meshes[0].positions)
+    for (aiVector3D& p : recipe.meshes[0].positions)
         p.y *= 2;
-    ASSERT_EQ(exportScene(spec, folder + "/halves.fbx"), "");
+    ASSERT_EQ(exportScene(recipe, folder + "/halves.fbx"), "");
 
     osg::ref_ptr<osg::Node> node = readBack(folder + "/halves.fbx");
     ASSERT_TRUE(node.valid());
