@@ -1,8 +1,9 @@
 #pragma once
 
 #include <array>
-#include <csignal>
 #include <cfenv>
+#include <csignal>
+#include <memory>
 
 namespace Vessik {
 
@@ -10,7 +11,9 @@ namespace Vessik {
 // damaged file) becomes an Open CASCADE exception at the nearest OCC_CATCH_SIGNALS on this
 // thread, instead of ending the program. Only the crash signals are taken over, and only
 // for that time: every handler the program had is put back afterwards, so Ctrl+C and the
-// program's own crash handling behave as before outside a read.
+// program's own crash handling behave as before outside a read. The handler runs on a
+// stack of its own, so that endless recursion on a file whose entities refer to
+// themselves is caught too.
 class CrashSignalGuard
 {
 public:
@@ -22,8 +25,11 @@ public:
 
 private:
     static bool IsCrashSignal(int signal);
+    void UseOwnHandlerStack();
 
     std::array<struct sigaction, NSIG> m_saved{};
+    std::unique_ptr<char[]> m_handlerStack;
+    stack_t m_savedHandlerStack{};
     std::fenv_t m_floatingPointEnvironment{};
 };
 

@@ -315,10 +315,10 @@ TEST(KernelFailureTest, ExceptionFromACallbackBecomesAFailedRead)
 
 void MarkerHandler(int) {}
 
-// A file that makes Open CASCADE fault (found by fuzzing) fails like any damaged file,
-// again and again, leaves the program's own signal handlers as they were, and the next
-// good file still reads.
-TEST(KernelFailureTest, FileThatMakesOpenCascadeFaultFailsCleanly)
+// Files that make Open CASCADE fault (found by fuzzing: a null entity, endless recursion)
+// fail like any damaged file, again and again, leave the program's own signal handlers as
+// they were, and the next good file still reads.
+TEST(KernelFailureTest, FilesThatMakeOpenCascadeFaultFailCleanly)
 {
     struct sigaction marker {};
     marker.sa_handler = MarkerHandler;
@@ -326,12 +326,17 @@ TEST(KernelFailureTest, FileThatMakesOpenCascadeFaultFailsCleanly)
     ::sigaction(SIGINT, &marker, &savedInterrupt);
     ::sigaction(SIGSEGV, &marker, &savedFault);
 
-    for (int attempt = 0; attempt < 2; ++attempt)
-    {
-        RecordingVisitor visitor;
-        EXPECT_FALSE(visitor.ReadIges(TV_TEST_DATA "/iges-solid-face-without-loops.iges"));
-        EXPECT_TRUE(visitor.faces.empty());
-    }
+    const std::vector<std::pair<Format, std::string>> cases = {
+        {Format::Iges, TV_TEST_DATA "/iges-solid-face-without-loops.iges"},
+        {Format::Step, TV_TEST_DATA "/step-mapped-item-maps-itself.step"},
+    };
+    for (const auto& [format, path] : cases)
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            RecordingVisitor visitor;
+            EXPECT_FALSE(Read(visitor, format, path)) << path;
+            EXPECT_TRUE(visitor.faces.empty()) << path;
+        }
     struct sigaction interrupt {}, fault {};
     ::sigaction(SIGINT, &savedInterrupt, &interrupt);
     ::sigaction(SIGSEGV, &savedFault, &fault);
