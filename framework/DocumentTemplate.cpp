@@ -51,7 +51,8 @@ QStringList DocumentTemplate::extensions() const
 bool DocumentTemplate::listsExtensionOf(const QString& path) const
 {
     const QString name = QFileInfo(path).fileName();
-    return std::any_of(extensions().begin(), extensions().end(), [&](const QString& extension) {
+    const QStringList listed = extensions();
+    return std::any_of(listed.begin(), listed.end(), [&](const QString& extension) {
         return name.endsWith(extension, Qt::CaseInsensitive) && name.size() > extension.size();
     });
 }

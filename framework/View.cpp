@@ -7,6 +7,7 @@
 #include "framework/PrintInfo.h"
 #include "platform/WindowProcedureTable.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -304,6 +305,19 @@ long View::OwnProcedure::handleMessage(hosted::WindowId, const hosted::WindowMes
     return result;
 }
 
+void View::passWheelToParents(const QWheelEvent& wheel)
+{
+    // Up the parents until one takes it, as the default window procedure hands it on.
+    for (QWidget* parent = parentWidget(); parent; parent = parent->parentWidget()) {
+        QWheelEvent copy(parent->mapFromGlobal(wheel.globalPosition()), wheel.globalPosition(),
+                         wheel.pixelDelta(), wheel.angleDelta(), wheel.buttons(),
+                         wheel.modifiers(), wheel.phase(), wheel.inverted(), wheel.source());
+        QCoreApplication::sendEvent(parent, &copy);
+        if (copy.isAccepted() || parent->isWindow())
+            return;
+    }
+}
+
 QPaintEngine* View::paintEngine() const
 {
     return nullptr;
@@ -344,8 +358,8 @@ bool View::event(QEvent* event)
         message.modifiers = modifiersOf(wheel->modifiers());
         m_passToParent = false;
         send(message);
-        // Ignored, the event goes on to the parent widgets.
-        event->setAccepted(!m_passToParent);
+        if (m_passToParent)
+            passWheelToParents(*wheel);
         return true;
     }
     case QEvent::KeyPress:

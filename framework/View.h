@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QWheelEvent;
+
 namespace desk {
 
 class ChildFrame;
@@ -84,6 +86,7 @@ private:
     void destroyWindow(); // the Destroy message through the chain, once
     long send(const hosted::WindowMessage& message);
     void runPrintJob(PrintInfo& info);
+    void passWheelToParents(const QWheelEvent& wheel);
 
     Document* m_document = nullptr;
     OwnProcedure m_procedure{*this};
