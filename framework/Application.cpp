@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QSessionManager>
 #include <QTimer>
 
 #include <algorithm>
@@ -119,6 +120,7 @@ int Application::run(int& argc, char** argv)
 
 bool Application::start()
 {
+    enableSessionRestart();
     if (initInstance())
         return true;
     delete m_mainFrame;
@@ -130,6 +132,20 @@ int Application::finish()
 {
     m_exitCode = exitInstance();
     return m_exitCode;
+}
+
+void Application::enableSessionRestart()
+{
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!gui)
+        return;
+    QObject::connect(gui, &QGuiApplication::saveStateRequest, gui, [this](QSessionManager& manager) {
+        if (!(m_restartFlags & RestartSupport))
+            return;
+        manager.setRestartHint(QSessionManager::RestartIfRunning);
+        manager.setRestartCommand({QCoreApplication::applicationFilePath(),
+                                   QStringLiteral("--restart")});
+    });
 }
 
 bool Application::initInstance()
@@ -150,6 +166,7 @@ void Application::setAppId(const QString& id)
 {
     m_appId = id;
     QGuiApplication::setDesktopFileName(id);
+    QCoreApplication::setApplicationName(id); // the X11 window class
 }
 
 QString Application::appName() const

@@ -53,10 +53,13 @@ public:
     virtual int exitInstance();
     virtual void preLoadState(); // before the main frame restores the saved workspace
 
-    // Identity.
+    // Identity. The application id names the desktop entry and is the windows' class.
     void setAppId(const QString& id);
     const QString& appId() const { return m_appId; }
     QString appName() const; // string 57344, else the program file name
+    // Restart support flags; with RestartSupport set, a session manager restarts the program
+    // (with --restart) when the session is restored.
+    static constexpr unsigned RestartSupport = 0x01;
     void setRestartSupport(unsigned flags) { m_restartFlags = flags; }
     unsigned restartSupport() const { return m_restartFlags; }
     void setProgramIconId(int id) { m_programIconId = id; }
@@ -128,6 +131,7 @@ protected:
     void onAppExit();
 
 private:
+    void enableSessionRestart();
     bool isShellServer() const;
     static ShellRequest absoluteRequest(const QStringList& files);
     ShellRegistration shellRegistration() const;

@@ -108,6 +108,9 @@ bool MainFrame::loadFrame(int resourceId)
     installAccelerators(resourceId);
     showMenu(resourceId);
     updateFrameTitle();
+    if (!preCreateWindow())
+        return false;
+    create(); // the native window, hidden until shown
     if (!onCreate())
         return false;
     if (Application* app = Application::instance())

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QStatusBar>
 #include <QToolBar>
 
 using namespace fwtest;
@@ -125,6 +126,18 @@ TEST_F(CommandRoutingTest, MenuItemsAndToolbarButtonsFollowTheirCommandsState)
     EXPECT_TRUE(menuAction(desk::ids::FileClose)->isEnabled());
     EXPECT_FALSE(menuAction(desk::ids::FileOpen)->isEnabled()); // nobody binds Open here
     EXPECT_TRUE(menuAction(desk::ids::AppExit)->isEnabled());
+}
+
+TEST_F(CommandRoutingTest, TheStatusBarShowsThePromptOfTheItemUnderTheMouse)
+{
+    QStatusBar* status = frame->statusBar();
+    desk::Resources::instance().fillMenu(frame->menuBar()->actions().value(0)->menu(),
+                                         {desk::MenuItem::command("&Save", desk::ids::FileSave)});
+    QAction* item = menuAction(desk::ids::FileSave);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->toolTip(), "Save");
+    item->showStatusText(frame->menuBar()); // what hovering the item does
+    EXPECT_EQ(status->currentMessage(), "Save the document");
 }
 
 TEST_F(CommandRoutingTest, RadioMarksGoOnlyToTheItemTheUpdateHandlerMarks)

@@ -157,6 +157,22 @@ bool TestApplication::initInstance()
     return startSucceeds;
 }
 
+void TestApplication::preLoadState()
+{
+    eventLog().push_back("pre load state");
+}
+
+bool TestMainFrame::onCreate()
+{
+    eventLog().push_back("frame created");
+    return true;
+}
+
+void TestMainFrame::loadWorkspace()
+{
+    eventLog().push_back("workspace loaded");
+}
+
 int TestApplication::exitInstance()
 {
     eventLog().push_back("exit instance");
@@ -165,8 +181,11 @@ int TestApplication::exitInstance()
 }
 
 desk::Application::MessageResult TestApplication::doMessageBox(const QString& text,
-                                                               MessageButtons, MessageIcon)
+                                                               MessageButtons buttons,
+                                                               MessageIcon icon)
 {
+    if (useRealMessageBoxes)
+        return desk::Application::doMessageBox(text, buttons, icon);
     messages.append(text);
     eventLog().push_back("message box");
     return answer;

@@ -79,6 +79,8 @@ public:
 
 class TestMainFrame : public desk::MainFrame {
 public:
+    bool onCreate() override;
+    void loadWorkspace() override;
     using desk::CommandTarget::onCommand;
     using desk::CommandTarget::onCommandRange;
     using desk::CommandTarget::onUpdate;
@@ -89,6 +91,7 @@ class TestApplication : public desk::Application {
 public:
     bool initInstance() override;
     int exitInstance() override;
+    void preLoadState() override;
     MessageResult doMessageBox(const QString& text, MessageButtons buttons,
                                MessageIcon icon) override;
     QStringList promptOpenFileNames() override;
@@ -103,6 +106,7 @@ public:
     QString saveAsAnswer;
     QStringList openAnswer;
     bool startSucceeds = true;
+    bool useRealMessageBoxes = false;
     int exitResult = 0;
 };
 
