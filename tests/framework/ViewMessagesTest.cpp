@@ -100,6 +100,23 @@ TEST_F(ViewMessagesTest, AProcedureInFrontSeesEachMessageBeforeTheViewsHandler)
     EXPECT_EQ(eventLog(), std::vector<std::string>{"front mouse move"});
 }
 
+TEST_F(ViewMessagesTest, PointerMotionOnTheXServerReachesTheView)
+{
+    frame->raise();
+    QCoreApplication::processEvents();
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_TRUE(display);
+    const QPoint centre = view->mapToGlobal(view->rect().center()) * view->devicePixelRatioF();
+    for (const int step : {0, 7}) {
+        XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, centre.x() + step,
+                     centre.y());
+        XSync(display, False);
+        QTest::qWait(20);
+    }
+    XCloseDisplay(display);
+    EXPECT_TRUE(QTest::qWaitFor([] { return logged("front mouse move") && logged("view mouse move 0"); }, 3000));
+}
+
 TEST_F(ViewMessagesTest, AWheelTheViewPassesOnReachesTheParent)
 {
     int parentWheels = 0;
