@@ -348,7 +348,9 @@ bool Application::processShellCommand(const CommandLineInfo& info)
         // A running program takes the files; else this one opens them once started.
         if (!isShellServer() && ShellRequestServer::send(shellSocketName(), request))
             return false;
-        QTimer::singleShot(0, [this, request] { handleShellRequest(request); });
+        // Taken like a request from the shell, once the start-up is over.
+        if (m_mainFrame)
+            QTimer::singleShot(0, m_mainFrame, [this, request] { handleShellRequest(request); });
         return true;
     }
     case Command::Register:
