@@ -116,8 +116,11 @@ hosted::WindowMessage keyMessage(const QKeyEvent& key)
 
 } // namespace
 
-View::View()
+View::View(Surface surface) : m_surface(surface)
 {
+    setFocusPolicy(Qt::StrongFocus);
+    if (surface == Surface::Widgets)
+        return;
     // A native window of its own that Qt never paints: someone else renders into it.
     setAttribute(Qt::WA_NativeWindow);
     setAttribute(Qt::WA_DontCreateNativeAncestors);
@@ -126,7 +129,6 @@ View::View()
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
 }
 
 View::~View()
@@ -308,6 +310,8 @@ QImage View::captureWindow() const
 
 bool View::createWindow()
 {
+    if (m_surface == Surface::Widgets)
+        return true;
     m_windowId = static_cast<hosted::WindowId>(winId());
     if (!m_windowId)
         return false;
@@ -355,7 +359,7 @@ void View::passWheelToParents(const QWheelEvent& wheel)
 
 QPaintEngine* View::paintEngine() const
 {
-    return nullptr;
+    return m_surface == Surface::Foreign ? nullptr : QWidget::paintEngine();
 }
 
 bool View::event(QEvent* event)
