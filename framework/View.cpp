@@ -5,6 +5,7 @@
 #include "framework/Document.h"
 #include "framework/DrawContext.h"
 #include "framework/PrintInfo.h"
+#include "framework/X11WindowPixels.h"
 #include "platform/WindowProcedureTable.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QScreen>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
@@ -304,8 +304,7 @@ void View::runPrintJob(PrintInfo& info)
 
 QImage View::captureWindow() const
 {
-    QScreen* screen = this->screen();
-    return screen && m_windowId ? screen->grabWindow(m_windowId).toImage() : QImage();
+    return m_windowId ? X11WindowPixels::read(m_windowId) : QImage();
 }
 
 bool View::createWindow()
@@ -315,6 +314,7 @@ bool View::createWindow()
     m_windowId = static_cast<hosted::WindowId>(winId());
     if (!m_windowId)
         return false;
+    X11WindowPixels::keepOffscreenCopy(m_windowId);
     hosted::WindowProcedureTable::install(m_windowId, &m_procedure);
     return true;
 }

@@ -65,7 +65,8 @@ public:
     void filePrint(bool direct = false, const QString& printerName = QString());
     void filePrintPreview();
 
-    // The window's current pixels as the X server holds them (whatever was rendered there).
+    // The window's current pixels as the X server holds them (whatever was rendered there),
+    // also while other windows cover it.
     QImage captureWindow() const;
 
 protected:

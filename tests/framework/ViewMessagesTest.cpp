@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -104,19 +105,22 @@ TEST_F(ViewMessagesTest, AProcedureInFrontSeesEachMessageBeforeTheViewsHandler)
 
 TEST_F(ViewMessagesTest, PointerMotionOnTheXServerReachesTheView)
 {
-    frame->raise();
-    QCoreApplication::processEvents();
     Display* display = XOpenDisplay(nullptr);
     ASSERT_TRUE(display);
     const QPoint centre = view->mapToGlobal(view->rect().center()) * view->devicePixelRatioF();
-    for (const int step : {0, 7}) {
-        XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, centre.x() + step,
-                     centre.y());
+    // Other test programs may share the server and cover the view for a moment: the pointer
+    // moves over it, with the frame raised, until the view hears of it.
+    const bool heard = QTest::qWaitFor([&] {
+        static int step = 0;
+        frame->raise();
+        XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0,
+                     centre.x() + (++step % 2) * 5, centre.y());
         XSync(display, False);
         QTest::qWait(20);
-    }
+        return logged("front mouse move") && logged("view mouse move 0");
+    }, 5000);
     XCloseDisplay(display);
-    EXPECT_TRUE(QTest::qWaitFor([] { return logged("front mouse move") && logged("view mouse move 0"); }, 3000));
+    EXPECT_TRUE(heard);
 }
 
 TEST_F(ViewMessagesTest, AWheelTheViewPassesOnReachesTheParent)
@@ -182,10 +186,6 @@ TEST_F(ViewMessagesTest, QtPaintsNothingOverWhatIsDrawnIntoTheWindow)
         XFreeGC(display, gc);
         XSync(display, False);
     };
-    // Other test programs may share the X server: ours goes on top first.
-    frame->raise();
-    QCoreApplication::processEvents();
-    XSync(display, False);
     fill();
     front.onMessage = [&](const hosted::WindowMessage& m) {
         if (m.type == hosted::MessageType::Paint)
@@ -203,6 +203,35 @@ TEST_F(ViewMessagesTest, QtPaintsNothingOverWhatIsDrawnIntoTheWindow)
     const QPoint centre = picture.rect().center();
     EXPECT_EQ(picture.pixelColor(centre), QColor(0, 255, 0));
     EXPECT_EQ(picture.pixelColor(2, 2), QColor(0, 255, 0));
+}
+
+TEST_F(ViewMessagesTest, TheWindowsPixelsReadBackWhileAnotherWindowCoversIt)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_TRUE(display);
+    GC gc = XCreateGC(display, view->windowId(), 0, nullptr);
+    XSetForeground(display, gc, 0x0000ff);
+    XFillRectangle(display, view->windowId(), gc, 0, 0, 4000, 4000);
+    XFreeGC(display, gc);
+    XSync(display, False);
+    XCloseDisplay(display);
+
+    // A window on top, as a print preview would be.
+    QWidget cover;
+    cover.setAutoFillBackground(true);
+    QPalette palette = cover.palette();
+    palette.setColor(QPalette::Window, Qt::red);
+    cover.setPalette(palette);
+    cover.setGeometry(frame->geometry());
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+    cover.raise();
+    QTest::qWait(50);
+
+    const QImage picture = view->captureWindow();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), view->size() * view->devicePixelRatioF());
+    EXPECT_EQ(picture.pixelColor(picture.rect().center()), QColor(Qt::blue));
 }
 
 TEST_F(ViewMessagesTest, TheViewIsDeletedAfterTheDestroyMessageWhileItsWindowExists)
