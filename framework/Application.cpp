@@ -137,10 +137,14 @@ int Application::finish()
 void Application::enableSessionRestart()
 {
     auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!gui)
+    static QPointer<QGuiApplication> connected;
+    if (!gui || connected == gui)
         return;
-    QObject::connect(gui, &QGuiApplication::saveStateRequest, gui, [this](QSessionManager& manager) {
-        if (!(m_restartFlags & RestartSupport))
+    connected = gui;
+    // Asks for the application of the moment: one toolkit may outlive several of them.
+    QObject::connect(gui, &QGuiApplication::saveStateRequest, gui, [](QSessionManager& manager) {
+        const Application* app = Application::instance();
+        if (!app || !(app->restartSupport() & RestartSupport))
             return;
         manager.setRestartHint(QSessionManager::RestartIfRunning);
         manager.setRestartCommand({QCoreApplication::applicationFilePath(),

@@ -69,7 +69,8 @@ QString DocumentTemplate::openFilter() const
     const int open = name.lastIndexOf(QLatin1Char('('));
     if (open > 0 && name.endsWith(QLatin1Char(')')))
         name.truncate(open);
-    return name.trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    return name.trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
+        + QLatin1Char(')');
 }
 
 QIcon DocumentTemplate::icon() const

@@ -85,7 +85,8 @@ hosted::WindowMessage mouseMessage(const QMouseEvent& mouse, qreal ratio)
     message.type = mouseMessageType(mouse.type());
     message.x = qRound(mouse.position().x() * ratio);
     message.y = qRound(mouse.position().y() * ratio);
-    message.button = mouse.type() == QEvent::MouseMove ? hosted::NoButton : buttonOf(mouse.button());
+    message.button =
+        mouse.type() == QEvent::MouseMove ? hosted::NoButton : buttonOf(mouse.button());
     message.buttons = buttonsOf(mouse.buttons());
     message.modifiers = modifiersOf(mouse.modifiers());
     return message;
