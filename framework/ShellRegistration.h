@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace desk {
+
+class DocumentTemplate;
+
+// Registers the document types with the desktop for the current user, the freedesktop.org
+// way, under $XDG_DATA_HOME: a desktop entry named after the application id (open and print
+// commands), a shared-mime-info package with a type for every template and a glob for each
+// of its extensions, and the icons; the databases are refreshed when their tools exist.
+class ShellRegistration {
+public:
+    struct Application {
+        QString id;          // desktop file name and window class
+        QString name;        // shown name
+        QString program;     // absolute path of the executable
+        int iconId = 0;      // the program's icon resource
+    };
+
+    ShellRegistration(Application application, std::vector<const DocumentTemplate*> templates);
+
+    static QString dataHome();
+    QString desktopEntryPath() const;
+    QString mimePackagePath() const;
+    static QString mimeTypeOf(const DocumentTemplate& docTemplate);
+
+    bool registerTypes() const;
+    void unregisterTypes() const;
+
+    // A desktop-entry Exec argument, quoted and escaped when it needs to be.
+    static QString quoteExecArgument(const QString& argument);
+
+private:
+    QString desktopEntry() const;
+    QString mimePackage() const;
+    QStringList iconPaths(int iconId, const QString& context, const QString& name) const;
+    bool writeIcons() const;
+    void refreshDatabases() const;
+
+    Application m_application;
+    std::vector<const DocumentTemplate*> m_templates;
+};
+
+} // namespace desk
