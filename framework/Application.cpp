@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QSessionManager>
 #include <QTimer>
 
 #include <algorithm>
@@ -119,6 +120,7 @@ int Application::run(int& argc, char** argv)
 
 bool Application::start()
 {
+    enableSessionRestart();
     if (initInstance())
         return true;
     delete m_mainFrame;
@@ -130,6 +132,24 @@ int Application::finish()
 {
     m_exitCode = exitInstance();
     return m_exitCode;
+}
+
+void Application::enableSessionRestart()
+{
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    static QPointer<QGuiApplication> connected;
+    if (!gui || connected == gui)
+        return;
+    connected = gui;
+    // Asks for the application of the moment: one toolkit may outlive several of them.
+    QObject::connect(gui, &QGuiApplication::saveStateRequest, gui, [](QSessionManager& manager) {
+        const Application* app = Application::instance();
+        if (!app || !(app->restartSupport() & RestartSupport))
+            return;
+        manager.setRestartHint(QSessionManager::RestartIfRunning);
+        manager.setRestartCommand({QCoreApplication::applicationFilePath(),
+                                   QStringLiteral("--restart")});
+    });
 }
 
 bool Application::initInstance()
@@ -150,6 +170,7 @@ void Application::setAppId(const QString& id)
 {
     m_appId = id;
     QGuiApplication::setDesktopFileName(id);
+    QCoreApplication::setApplicationName(id); // the X11 window class
 }
 
 QString Application::appName() const
@@ -164,7 +185,7 @@ void Application::setRegistryKey(const QString& key)
     m_profile.reset();
 }
 
-Profile& Application::profile()
+Profile& Application::profile() const
 {
     if (!m_profile)
         m_profile = std::make_unique<Profile>(m_registryKey.isEmpty() ? appName() : m_registryKey,
@@ -187,7 +208,7 @@ void Application::addToRecentFileList(const QString& path)
 
 int Application::getInt(const QString& entry, int defaultValue) const
 {
-    return const_cast<Application*>(this)->profile().getInt(SettingsSection, entry, defaultValue);
+    return profile().getInt(SettingsSection, entry, defaultValue);
 }
 
 bool Application::writeInt(const QString& entry, int value)
@@ -197,7 +218,7 @@ bool Application::writeInt(const QString& entry, int value)
 
 QString Application::getString(const QString& entry, const QString& defaultValue) const
 {
-    return const_cast<Application*>(this)->profile().getString(SettingsSection, entry,
+    return profile().getString(SettingsSection, entry,
                                                                 defaultValue);
 }
 
@@ -208,7 +229,7 @@ bool Application::writeString(const QString& entry, const QString& value)
 
 QByteArray Application::getBinary(const QString& entry) const
 {
-    return const_cast<Application*>(this)->profile().getBinary(SettingsSection, entry);
+    return profile().getBinary(SettingsSection, entry);
 }
 
 bool Application::writeBinary(const QString& entry, const QByteArray& value)
@@ -331,7 +352,9 @@ bool Application::processShellCommand(const CommandLineInfo& info)
         // A running program takes the files; else this one opens them once started.
         if (!isShellServer() && ShellRequestServer::send(shellSocketName(), request))
             return false;
-        QTimer::singleShot(0, [this, request] { handleShellRequest(request); });
+        // Taken like a request from the shell, once the start-up is over.
+        if (m_mainFrame)
+            QTimer::singleShot(0, m_mainFrame, [this, request] { handleShellRequest(request); });
         return true;
     }
     case Command::Register:

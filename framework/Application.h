@@ -53,17 +53,20 @@ public:
     virtual int exitInstance();
     virtual void preLoadState(); // before the main frame restores the saved workspace
 
-    // Identity.
+    // Identity. The application id names the desktop entry and is the windows' class.
     void setAppId(const QString& id);
     const QString& appId() const { return m_appId; }
     QString appName() const; // string 57344, else the program file name
+    // Restart support flags; with RestartSupport set, a session manager restarts the program
+    // (with --restart) when the session is restored.
+    static constexpr unsigned RestartSupport = 0x01;
     void setRestartSupport(unsigned flags) { m_restartFlags = flags; }
     unsigned restartSupport() const { return m_restartFlags; }
     void setProgramIconId(int id) { m_programIconId = id; }
 
     // Profile: the registry key names the folder, the application name the file.
     void setRegistryKey(const QString& key);
-    Profile& profile();
+    Profile& profile() const; // made on first use, under the registry key
     void loadStdProfileSettings(int recentFileCount);
     RecentFileList* recentFiles() const { return m_recentFiles.get(); }
     void addToRecentFileList(const QString& path);
@@ -128,6 +131,7 @@ protected:
     void onAppExit();
 
 private:
+    void enableSessionRestart();
     bool isShellServer() const;
     static ShellRequest absoluteRequest(const QStringList& files);
     ShellRegistration shellRegistration() const;
@@ -137,7 +141,7 @@ private:
     std::unique_ptr<QApplication> m_qtApplication;
     std::vector<std::unique_ptr<DocumentTemplate>> m_templates;
     QPointer<MainFrame> m_mainFrame;
-    std::unique_ptr<Profile> m_profile;
+    mutable std::unique_ptr<Profile> m_profile;
     std::unique_ptr<RecentFileList> m_recentFiles;
     std::unique_ptr<QPrinter> m_printer;
     ShellRequestServer* m_shellServer = nullptr;

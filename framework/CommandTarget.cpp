@@ -11,8 +11,8 @@ CommandTarget::~CommandTarget() = default;
 const CommandTarget::CommandEntry* CommandTarget::findCommand(int id) const
 {
     // Latest binding first: a derived class's handler hides its base's.
-    auto found = std::find_if(m_commands.rbegin(), m_commands.rend(),
-                              [id](const CommandEntry& e) { return e.first <= id && id <= e.last; });
+    auto covers = [id](const CommandEntry& e) { return e.first <= id && id <= e.last; };
+    auto found = std::find_if(m_commands.rbegin(), m_commands.rend(), covers);
     return found == m_commands.rend() ? nullptr : &*found;
 }
 

@@ -133,7 +133,9 @@ void Document::setTitle(const QString& title)
 bool Document::doFileSave()
 {
     const QFileInfo info(m_pathName);
-    const bool writable = !m_pathName.isEmpty() && info.exists() && info.isWritable();
+    // Read-only by its mode too: root may write anything, yet a read-only file stays so.
+    const bool writable = !m_pathName.isEmpty() && info.exists() && info.isWritable()
+        && info.permission(QFile::WriteOwner);
     return doSave(writable ? m_pathName : QString());
 }
 

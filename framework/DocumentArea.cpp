@@ -41,6 +41,14 @@ DocumentArea::DocumentArea(QWidget* parent)
     });
 }
 
+DocumentArea::~DocumentArea()
+{
+    // The windows go with the area: nothing is left to forget.
+    m_tabs->blockSignals(true);
+    for (ChildFrame* frame : findChildren<ChildFrame*>())
+        disconnect(frame, nullptr, this, nullptr);
+}
+
 void DocumentArea::adopt(ChildFrame* frame)
 {
     m_stack->addWidget(frame);

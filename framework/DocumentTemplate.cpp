@@ -51,7 +51,8 @@ QStringList DocumentTemplate::extensions() const
 bool DocumentTemplate::listsExtensionOf(const QString& path) const
 {
     const QString name = QFileInfo(path).fileName();
-    return std::any_of(extensions().begin(), extensions().end(), [&](const QString& extension) {
+    const QStringList listed = extensions();
+    return std::any_of(listed.begin(), listed.end(), [&](const QString& extension) {
         return name.endsWith(extension, Qt::CaseInsensitive) && name.size() > extension.size();
     });
 }
@@ -68,7 +69,8 @@ QString DocumentTemplate::openFilter() const
     const int open = name.lastIndexOf(QLatin1Char('('));
     if (open > 0 && name.endsWith(QLatin1Char(')')))
         name.truncate(open);
-    return name.trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    return name.trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
+        + QLatin1Char(')');
 }
 
 QIcon DocumentTemplate::icon() const

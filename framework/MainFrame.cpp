@@ -108,6 +108,9 @@ bool MainFrame::loadFrame(int resourceId)
     installAccelerators(resourceId);
     showMenu(resourceId);
     updateFrameTitle();
+    if (!preCreateWindow())
+        return false;
+    create(); // the native window, hidden until shown
     if (!onCreate())
         return false;
     if (Application* app = Application::instance())
@@ -184,7 +187,8 @@ void MainFrame::setPrefixTitle(bool on)
 
 void MainFrame::updateFrameTitle()
 {
-    QString application = Resources::instance().string(m_resourceId).section(QLatin1Char('\n'), 0, 0);
+    const QString frameString = Resources::instance().string(m_resourceId);
+    QString application = frameString.section(QLatin1Char('\n'), 0, 0);
     if (application.isEmpty() && Application::instance())
         application = Application::instance()->appName();
     ChildFrame* frame = activeChildFrame();
@@ -346,7 +350,8 @@ void MainFrame::updateRecentFileItems(QMenu* menu)
     QAction* first = items.takeFirst();
     if (!first->property(PlaceholderProperty).isValid())
         first->setProperty(PlaceholderProperty, first->text());
-    QAction* before = menu->actions().value(menu->actions().indexOf(items.isEmpty() ? first : items.last()) + 1);
+    QAction* last = items.isEmpty() ? first : items.last();
+    QAction* before = menu->actions().value(menu->actions().indexOf(last) + 1);
     qDeleteAll(items);
 
     const QStringList& files = recent->files();

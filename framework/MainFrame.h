@@ -33,7 +33,8 @@ public:
     // Loads menu, accelerator table, icon and title of the resource id, creates the window
     // (running onCreate) and restores the saved workspace. False when onCreate fails.
     virtual bool loadFrame(int resourceId);
-    // Hook run while the window is created; false fails the creation.
+    // Hooks run before and while the window is created; false fails the creation.
+    virtual bool preCreateWindow() { return true; }
     virtual bool onCreate();
     // Hook for the saved workspace (placement, docking, toolbars) in the profile.
     virtual void loadWorkspace();

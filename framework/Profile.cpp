@@ -1,6 +1,7 @@
 #include "framework/Profile.h"
 
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace desk {
 
@@ -12,8 +13,10 @@ QString key(const QString& section, const QString& entry)
 } // namespace
 
 Profile::Profile(const QString& registryKey, const QString& applicationName)
-    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             registryKey, applicationName))
+    : m_settings(std::make_unique<QSettings>(
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
+            + registryKey + QLatin1Char('/') + applicationName + QStringLiteral(".conf"),
+        QSettings::IniFormat))
 {
 }
 

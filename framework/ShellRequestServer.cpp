@@ -60,16 +60,12 @@ QString ShellRequestServer::socketPath(const QString& socketName)
 bool ShellRequestServer::listen()
 {
     const QString path = socketPath(m_socketName);
-    if (m_server->listen(path))
-        return true;
-    if (m_server->serverError() != QAbstractSocket::AddressInUseError)
-        return false;
+    // Asked first: listening with access options would silently replace a live socket.
     QLocalSocket probe;
     probe.connectToServer(path);
     if (probe.waitForConnected(500))
         return false; // another program serves the shell
-    // Left over from a program that ended without closing it.
-    QLocalServer::removeServer(path);
+    QLocalServer::removeServer(path); // left over from a program that ended without closing it
     return m_server->listen(path);
 }
 

@@ -5,15 +5,16 @@
 #include "framework/Document.h"
 #include "framework/DrawContext.h"
 #include "framework/PrintInfo.h"
+#include "framework/X11WindowPixels.h"
 #include "platform/WindowProcedureTable.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QScreen>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
@@ -78,10 +79,49 @@ hosted::MessageType mouseMessageType(QEvent::Type type)
     }
 }
 
+hosted::WindowMessage mouseMessage(const QMouseEvent& mouse, qreal ratio)
+{
+    hosted::WindowMessage message;
+    message.type = mouseMessageType(mouse.type());
+    message.x = qRound(mouse.position().x() * ratio);
+    message.y = qRound(mouse.position().y() * ratio);
+    message.button =
+        mouse.type() == QEvent::MouseMove ? hosted::NoButton : buttonOf(mouse.button());
+    message.buttons = buttonsOf(mouse.buttons());
+    message.modifiers = modifiersOf(mouse.modifiers());
+    return message;
+}
+
+hosted::WindowMessage wheelMessage(const QWheelEvent& wheel, qreal ratio)
+{
+    hosted::WindowMessage message;
+    message.type = hosted::MessageType::Wheel;
+    message.x = qRound(wheel.position().x() * ratio);
+    message.y = qRound(wheel.position().y() * ratio);
+    message.wheelDelta = wheel.angleDelta().y();
+    message.buttons = buttonsOf(wheel.buttons());
+    message.modifiers = modifiersOf(wheel.modifiers());
+    return message;
+}
+
+hosted::WindowMessage keyMessage(const QKeyEvent& key)
+{
+    hosted::WindowMessage message;
+    message.type = key.type() == QEvent::KeyPress ? hosted::MessageType::KeyDown
+                                                  : hosted::MessageType::KeyUp;
+    message.key = static_cast<int>(key.nativeVirtualKey()); // the X keysym
+    message.text = key.text().toStdString();
+    message.modifiers = modifiersOf(key.modifiers());
+    return message;
+}
+
 } // namespace
 
-View::View()
+View::View(Surface surface) : m_surface(surface)
 {
+    setFocusPolicy(Qt::StrongFocus);
+    if (surface == Surface::Widgets)
+        return;
     // A native window of its own that Qt never paints: someone else renders into it.
     setAttribute(Qt::WA_NativeWindow);
     setAttribute(Qt::WA_DontCreateNativeAncestors);
@@ -90,7 +130,6 @@ View::View()
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
 }
 
 View::~View()
@@ -266,15 +305,17 @@ void View::runPrintJob(PrintInfo& info)
 
 QImage View::captureWindow() const
 {
-    QScreen* screen = this->screen();
-    return screen && m_windowId ? screen->grabWindow(m_windowId).toImage() : QImage();
+    return m_windowId ? X11WindowPixels::read(m_windowId) : QImage();
 }
 
 bool View::createWindow()
 {
+    if (m_surface == Surface::Widgets)
+        return true;
     m_windowId = static_cast<hosted::WindowId>(winId());
     if (!m_windowId)
         return false;
+    X11WindowPixels::keepOffscreenCopy(m_windowId);
     hosted::WindowProcedureTable::install(m_windowId, &m_procedure);
     return true;
 }
@@ -304,9 +345,22 @@ long View::OwnProcedure::handleMessage(hosted::WindowId, const hosted::WindowMes
     return result;
 }
 
+void View::passWheelToParents(const QWheelEvent& wheel)
+{
+    // Up the parents until one takes it, as the default window procedure hands it on.
+    for (QWidget* parent = parentWidget(); parent; parent = parent->parentWidget()) {
+        QWheelEvent copy(parent->mapFromGlobal(wheel.globalPosition()), wheel.globalPosition(),
+                         wheel.pixelDelta(), wheel.angleDelta(), wheel.buttons(),
+                         wheel.modifiers(), wheel.phase(), wheel.inverted(), wheel.source());
+        QCoreApplication::sendEvent(parent, &copy);
+        if (copy.isAccepted() || parent->isWindow())
+            return;
+    }
+}
+
 QPaintEngine* View::paintEngine() const
 {
-    return nullptr;
+    return m_surface == Surface::Foreign ? nullptr : QWidget::paintEngine();
 }
 
 bool View::event(QEvent* event)
@@ -320,45 +374,21 @@ bool View::event(QEvent* event)
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        message.type = mouseMessageType(event->type());
-        message.x = qRound(mouse->position().x() * ratio);
-        message.y = qRound(mouse->position().y() * ratio);
-        message.button = event->type() == QEvent::MouseMove ? hosted::NoButton
-                                                            : buttonOf(mouse->button());
-        message.buttons = buttonsOf(mouse->buttons());
-        message.modifiers = modifiersOf(mouse->modifiers());
+    case QEvent::MouseButtonDblClick:
         if (event->type() == QEvent::MouseButtonPress)
             setFocus(Qt::MouseFocusReason);
-        send(message);
+        send(mouseMessage(*static_cast<QMouseEvent*>(event), ratio));
         return true;
-    }
-    case QEvent::Wheel: {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        message.type = hosted::MessageType::Wheel;
-        message.x = qRound(wheel->position().x() * ratio);
-        message.y = qRound(wheel->position().y() * ratio);
-        message.wheelDelta = wheel->angleDelta().y();
-        message.buttons = buttonsOf(wheel->buttons());
-        message.modifiers = modifiersOf(wheel->modifiers());
+    case QEvent::Wheel:
         m_passToParent = false;
-        send(message);
-        // Ignored, the event goes on to the parent widgets.
-        event->setAccepted(!m_passToParent);
+        send(wheelMessage(*static_cast<QWheelEvent*>(event), ratio));
+        if (m_passToParent)
+            passWheelToParents(*static_cast<QWheelEvent*>(event));
         return true;
-    }
     case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        message.type = event->type() == QEvent::KeyPress ? hosted::MessageType::KeyDown
-                                                         : hosted::MessageType::KeyUp;
-        message.key = static_cast<int>(key->nativeVirtualKey());
-        message.text = key->text().toStdString();
-        message.modifiers = modifiersOf(key->modifiers());
-        send(message);
+    case QEvent::KeyRelease:
+        send(keyMessage(*static_cast<QKeyEvent*>(event)));
         return true;
-    }
     case QEvent::Resize: {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
         message.type = hosted::MessageType::Size;

@@ -9,13 +9,15 @@ namespace Vessik {
 class ShapeTessellator
 {
 public:
-    // Chordal deviation allowed, as a fraction of the bounding box diagonal: 0.1 % keeps
-    // holes and fillets round at full-window size, while finer values multiply the triangle
-    // count and time without a visible change (the bench's deflection table shows both).
+    // Tolerances, chosen on real parts with the read bench and by looking at the pictures:
+    // - linear: chordal deviation of 0.1 % of the bounding-box diagonal, about one pixel when
+    //   the part fills a 1000-pixel window. At 0.5 % silhouettes of bosses and holes turn
+    //   visibly polygonal; at 0.02 % nothing changes on screen while the triangle count grows
+    //   three to five times (20 630 against 6 436 on a 1.8 MB STEP assembly).
+    // - angular: 20 degrees between neighbouring facets, so that a small hole in a large
+    //   part still gets at least 18 sides where the linear value alone would give it a few;
+    //   0.5 rad leaves such holes faceted, 0.2 rad doubles the triangles for no visible gain.
     static constexpr double kDefaultLinearDeflectionRatio = 0.001;
-    // Largest angle between the normals of neighbouring facets, in radians (20 degrees):
-    // small curved features on large parts stay smooth, where the linear value alone would
-    // give them only a few facets.
     static constexpr double kDefaultAngularDeflection = 0.35;
 
     explicit ShapeTessellator(double linearDeflectionRatio = kDefaultLinearDeflectionRatio,

@@ -1,8 +1,11 @@
 #include "kernel/TvTopoShapeVisitor.h"
 
+#include "kernel/CrashSignalGuard.h"
 #include "kernel/ShapeFileReader.h"
 #include "kernel/ShapeTessellator.h"
 #include "kernel/TessellationReporter.h"
+
+#include <Standard_ErrorHandler.hxx>
 
 namespace Vessik {
 
@@ -11,10 +14,12 @@ namespace {
 bool ReadAndReport(TvTopoShapeVisitor& visitor, TopoDS_Shape (*read)(const char*),
                    const char* fileName)
 {
-    // A damaged or hostile file makes Open CASCADE throw from deep inside its readers and
-    // algorithms; the caller only learns that the read failed.
+    // A damaged or hostile file makes Open CASCADE throw, or even fault, from deep inside
+    // its readers and algorithms; the caller only learns that the read failed.
+    const CrashSignalGuard crashGuard;
     try
     {
+        OCC_CATCH_SIGNALS
         const TopoDS_Shape shape = read(fileName);
         if (shape.IsNull() || !ShapeTessellator().Tessellate(shape))
             return false;

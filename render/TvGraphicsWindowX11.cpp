@@ -102,7 +102,6 @@ TvGraphicsWindowX11::~TvGraphicsWindowX11()
 {
     // OSG's destructor would close through its own implementation, keeping our procedure.
     close(true);
-    removeMessageProcedure();
 }
 
 bool TvGraphicsWindowX11::queryOuterSize(const osg::GraphicsContext::Traits& traits, Window window, int& width, int& height)
@@ -277,38 +276,17 @@ bool TvGraphicsWindowX11::answersMessage(const WindowMessage& message)
 
 void TvGraphicsWindowX11::queueInput(const WindowMessage& message)
 {
-    osgGA::EventQueue& queue = *getEventQueue();
-    queue.getCurrentEventState()->setModKeyMask(osgModKeyMask(message.modifiers));
-    float x = static_cast<float>(message.x);
-    float y = static_cast<float>(message.y);
-    transformMouseXY(x, y);
     switch (message.type) {
     case MessageType::MouseMove:
-        queue.mouseMotion(x, y);
-        break;
     case MessageType::ButtonDown:
-        if (osgButton(message.button))
-            queue.mouseButtonPress(x, y, osgButton(message.button));
-        break;
     case MessageType::ButtonDoubleClick:
-        if (osgButton(message.button))
-            queue.mouseDoubleButtonPress(x, y, osgButton(message.button));
-        break;
     case MessageType::ButtonUp:
-        if (osgButton(message.button))
-            queue.mouseButtonRelease(x, y, osgButton(message.button));
-        break;
     case MessageType::Wheel:
-        if (message.wheelDelta != 0)
-            queue.mouseScroll(message.wheelDelta > 0 ? osgGA::GUIEventAdapter::SCROLL_UP
-                                                     : osgGA::GUIEventAdapter::SCROLL_DOWN);
+        queuePointerInput(message);
         break;
-    // X keysyms and osgGA's key symbols share their values.
     case MessageType::KeyDown:
-        queue.keyPress(message.key, message.key);
-        break;
     case MessageType::KeyUp:
-        queue.keyRelease(message.key, message.key);
+        queueKeyInput(message);
         break;
     case MessageType::Size:
         resizeToClient(_traits->x, _traits->y, message.width, message.height);
@@ -318,14 +296,45 @@ void TvGraphicsWindowX11::queueInput(const WindowMessage& message)
         break;
     case MessageType::Destroy:
         m_windowGone = true;
-        queue.closeWindow();
+        getEventQueue()->closeWindow();
         break;
     case MessageType::Close:
-        queue.closeWindow();
+        getEventQueue()->closeWindow();
         break;
     default:
         break;
     }
+}
+
+void TvGraphicsWindowX11::queuePointerInput(const WindowMessage& message)
+{
+    osgGA::EventQueue& queue = *getEventQueue();
+    queue.getCurrentEventState()->setModKeyMask(osgModKeyMask(message.modifiers));
+    float x = static_cast<float>(message.x);
+    float y = static_cast<float>(message.y);
+    transformMouseXY(x, y);
+    const unsigned button = osgButton(message.button);
+    if (message.type == MessageType::MouseMove)
+        queue.mouseMotion(x, y);
+    else if (message.type == MessageType::Wheel && message.wheelDelta != 0)
+        queue.mouseScroll(message.wheelDelta > 0 ? osgGA::GUIEventAdapter::SCROLL_UP : osgGA::GUIEventAdapter::SCROLL_DOWN);
+    else if (button && message.type == MessageType::ButtonDown)
+        queue.mouseButtonPress(x, y, button);
+    else if (button && message.type == MessageType::ButtonDoubleClick)
+        queue.mouseDoubleButtonPress(x, y, button);
+    else if (button && message.type == MessageType::ButtonUp)
+        queue.mouseButtonRelease(x, y, button);
+}
+
+// X keysyms and osgGA's key symbols share their values.
+void TvGraphicsWindowX11::queueKeyInput(const WindowMessage& message)
+{
+    osgGA::EventQueue& queue = *getEventQueue();
+    queue.getCurrentEventState()->setModKeyMask(osgModKeyMask(message.modifiers));
+    if (message.type == MessageType::KeyDown)
+        queue.keyPress(message.key, message.key);
+    else
+        queue.keyRelease(message.key, message.key);
 }
 
 void TvGraphicsWindowX11::resizeToClient(int x, int y, int width, int height)

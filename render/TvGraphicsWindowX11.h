@@ -56,6 +56,8 @@ private:
     long handleMessage(hosted::WindowId window, const hosted::WindowMessage& message) override;
     bool answersMessage(const hosted::WindowMessage& message);
     void queueInput(const hosted::WindowMessage& message);
+    void queuePointerInput(const hosted::WindowMessage& message);
+    void queueKeyInput(const hosted::WindowMessage& message);
     void resizeToClient(int x, int y, int width, int height);
     void resizeToCurrentClient(int x, int y);
     void removeMessageProcedure();

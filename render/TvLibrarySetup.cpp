@@ -78,8 +78,10 @@ TvLibrarySetup::TvLibrarySetup()
 
     for (const PluginModule& module : PluginModules)
         loadModule(module.name, module.readerOrder);
+    const std::size_t pluginReaders = registry->getReaderWriterList().size();
     for (const char* wrapper : WrapperLibraries)
         loadModule(wrapper, {});
+    unloadReadersBeyond(pluginReaders);
     installWindowingSystem();
 }
 
@@ -104,6 +106,23 @@ void TvLibrarySetup::loadModule(const char* module, const ReaderOrder& readerOrd
     }
     m_loadedLibraries.push_back(library);
     orderNewReaders(readers, readersBefore, readerOrder);
+}
+
+// Wrapper libraries may read files while they load (osgText reads its shaders), which makes OSG
+// load further plug-ins. Those leave again so that the registry holds our readers alone; OSG
+// loads them anew, behind every reader of ours, when a file of theirs is read.
+void TvLibrarySetup::unloadReadersBeyond(std::size_t count)
+{
+    osgDB::Registry* registry = osgDB::Registry::instance();
+    osgDB::Registry::ReaderWriterList& readers = registry->getReaderWriterList();
+    while (readers.size() > count) {
+        const osgDB::ReaderWriter::FormatDescriptionMap extensions = readers.back()->supportedExtensions();
+        registry->removeReaderWriter(readers.back().get());
+        for (const auto& extension : extensions) {
+            if (registry->closeLibrary(registry->createLibraryNameForExtension(extension.first)))
+                break;
+        }
+    }
 }
 
 void TvLibrarySetup::installWindowingSystem()

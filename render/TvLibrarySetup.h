@@ -22,6 +22,7 @@ public:
 
 private:
     void loadModule(const char* module, const ReaderOrder& readerOrder);
+    void unloadReadersBeyond(std::size_t count);
     void installWindowingSystem();
 
     std::vector<std::string> m_loadedLibraries;

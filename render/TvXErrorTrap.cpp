@@ -5,6 +5,14 @@ namespace {
 // The innermost live trap; traps nest on the one user-interface thread.
 TvXErrorTrap* s_innermostTrap = nullptr;
 
+// Waits for the server's answer to every request sent so far, unless it has answered already:
+// frames pass through traps, and each round trip costs.
+void syncUnanswered(Display* display)
+{
+    if (LastKnownRequestProcessed(display) + 1 < NextRequest(display))
+        XSync(display, False);
+}
+
 } // namespace
 
 TvXErrorTrap::TvXErrorTrap(Display* display)
@@ -12,21 +20,21 @@ TvXErrorTrap::TvXErrorTrap(Display* display)
     , m_outerTrap(s_innermostTrap)
 {
     // Errors of earlier requests belong to whoever sent them.
-    XSync(m_display, False);
+    syncUnanswered(m_display);
     m_previousHandler = XSetErrorHandler(&TvXErrorTrap::handleError);
     s_innermostTrap = this;
 }
 
 TvXErrorTrap::~TvXErrorTrap()
 {
-    XSync(m_display, False);
+    syncUnanswered(m_display);
     s_innermostTrap = m_outerTrap;
     XSetErrorHandler(m_previousHandler);
 }
 
 bool TvXErrorTrap::caughtError()
 {
-    XSync(m_display, False);
+    syncUnanswered(m_display);
     return m_caught;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -310,6 +311,43 @@ TEST(KernelFailureTest, ExceptionFromACallbackBecomesAFailedRead)
     const std::string path = WriteFixture(dir, ShapeFixtures::Box(1, 1, 1), Format::Step, "box");
     ThrowingVisitor visitor;
     EXPECT_FALSE(visitor.ReadStep(path.c_str()));
+}
+
+void MarkerHandler(int) {}
+
+// Files that make Open CASCADE fault (found by fuzzing: a null entity, endless recursion)
+// fail like any damaged file, again and again, leave the program's own signal handlers as
+// they were, and the next good file still reads.
+TEST(KernelFailureTest, FilesThatMakeOpenCascadeFaultFailCleanly)
+{
+    struct sigaction marker {};
+    marker.sa_handler = MarkerHandler;
+    struct sigaction savedInterrupt {}, savedFault {};
+    ::sigaction(SIGINT, &marker, &savedInterrupt);
+    ::sigaction(SIGSEGV, &marker, &savedFault);
+
+    const std::vector<std::pair<Format, std::string>> cases = {
+        {Format::Iges, TV_TEST_DATA "/iges-solid-face-without-loops.iges"},
+        {Format::Step, TV_TEST_DATA "/step-mapped-item-maps-itself.step"},
+    };
+    for (const auto& [format, path] : cases)
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            RecordingVisitor visitor;
+            EXPECT_FALSE(Read(visitor, format, path)) << path;
+            EXPECT_TRUE(visitor.faces.empty()) << path;
+        }
+    struct sigaction interrupt {}, fault {};
+    ::sigaction(SIGINT, &savedInterrupt, &interrupt);
+    ::sigaction(SIGSEGV, &savedFault, &fault);
+    EXPECT_EQ(interrupt.sa_handler, &MarkerHandler);
+    EXPECT_EQ(fault.sa_handler, &MarkerHandler);
+
+    TempDirectory dir;
+    RecordingVisitor visitor;
+    const std::string path = WriteFixture(dir, ShapeFixtures::Box(1, 1, 1), Format::Iges, "box");
+    EXPECT_TRUE(visitor.ReadIges(path.c_str()));
+    EXPECT_EQ(visitor.faces.size(), 6u);
 }
 
 TEST(KernelSampleTest, ShippedBracketReadsAsTheWholePart)

@@ -315,6 +315,7 @@ TEST_F(RenderViewTest, FrameAfterEscapeDrawsAgain)
     view.renderView->RenderFrame();
     const Rgb afterEscape = window.capture().at(0, 0);
     EXPECT_EQ(afterEscape.red, 255) << "the frame that sees Escape draws nothing";
+    EXPECT_TRUE(view.saw(MessageType::KeyDown));
 
     view.renderView->RenderFrame();
     EXPECT_TRUE(isBackground(window.capture().at(0, 0)));
@@ -412,7 +413,6 @@ TEST_F(RenderViewTest, DeletingTheRenderViewAroundTheWindowsDestructionIsSafe)
 TEST_F(RenderViewTest, WithoutAGraphicsContextTheRenderViewStaysUninitialised)
 {
     TestWindow& window = makeWindow();
-    const int windowsBefore = TestWindow::topLevelWindowCount(window.display());
     TestWindow gone({});
     const int goneHandle = gone.handle();
     gone.destroy();
@@ -433,7 +433,7 @@ TEST_F(RenderViewTest, WithoutAGraphicsContextTheRenderViewStaysUninitialised)
 
         view.renderView->RenderFrame();
         EXPECT_FALSE(view.renderView->SaveScene(path("scene.osgt").c_str()));
-        EXPECT_EQ(TestWindow::topLevelWindowCount(window.display()), windowsBefore);
+        EXPECT_EQ(TestWindow::osgWindowCount(window.display()), 0);
         EXPECT_EQ(WindowProcedureTable::front(window.id()), &view);
     }
 }

@@ -2,8 +2,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -44,6 +46,8 @@ TestWindow::TestWindow(const Options& options)
     }
     m_window = XCreateWindow(m_display, root, 0, 0, options.width, options.height, options.border, depth,
                              InputOutput, visual, mask, &attributes);
+    // Tests run side by side on one X server: windows kept off screen cannot hide each other.
+    XCompositeRedirectWindow(m_display, m_window, CompositeRedirectAutomatic);
     if (options.mapped)
         XMapWindow(m_display, m_window);
     XSync(m_display, False);
@@ -107,14 +111,24 @@ WindowImage TestWindow::capture() const
     return image;
 }
 
-int TestWindow::topLevelWindowCount(_XDisplay* display)
+int TestWindow::osgWindowCount(_XDisplay* display)
 {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
     XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    int osgWindows = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        XClassHint hint{};
+        if (!XGetClassHint(display, children[i], &hint))
+            continue;
+        if (hint.res_class && std::string(hint.res_class) == "osgViewer")
+            ++osgWindows;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
     if (children)
         XFree(children);
-    return static_cast<int>(count);
+    return osgWindows;
 }

@@ -52,8 +52,8 @@ public:
     bool isMapped() const;
     WindowImage capture() const;
 
-    // The top-level windows of the screen, to tell whether something opened windows of its own.
-    static int topLevelWindowCount(_XDisplay* display);
+    // The top-level windows that OSG opened of its own (class "osgViewer") on the screen.
+    static int osgWindowCount(_XDisplay* display);
 
 private:
     _XDisplay* m_display = nullptr;

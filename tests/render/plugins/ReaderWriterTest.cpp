@@ -156,6 +156,8 @@ TEST_F(ReaderWriterTest, ExtensionDecidesWhichReaderTakesTheFile)
                 EXPECT_EQ(result.getObject(), nullptr);
             }
         }
+        if (c.reader != nullptr)
+            EXPECT_TRUE(osgDB::readRefNodeFile(path).valid()) << "through the registry: " << c.name;
     }
 }
 
