@@ -184,9 +184,6 @@ private slots:
 
     void thePaneMenuListsPanesAndToolbarsAndCustomize()
     {
-        auto* bar = new QToolBar("Standard", m_frame);
-        bar->setObjectName("toolbar-1");
-        m_frame->addToolBar(bar);
         makePane(*m_frame, "Properties", 150, Qt::RightDockWidgetArea);
         std::unique_ptr<QMenu> menu(m_frame->paneMenu->createMenu(nullptr));
         QCOMPARE(texts(menu.get()), QStringList({"Output", "Properties", "Menu Bar", "Standard", "-", "Customize..."}));
@@ -209,7 +206,7 @@ private slots:
         QMenu* bars = view->actions().first()->menu();
         emit bars->aboutToShow();
         const QStringList shown = texts(bars);
-        QCOMPARE(shown, QStringList({"Output", "Menu Bar", "-", "Customize..."}));
+        QCOMPARE(shown, QStringList({"Output", "Menu Bar", "Standard", "-", "Customize..."}));
         QVERIFY(!findCommandAction(bars, TestFrame::placeholderCommand)->isVisible());
         // Opening it again does not pile the items up.
         emit bars->aboutToShow();

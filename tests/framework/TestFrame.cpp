@@ -1,6 +1,9 @@
 #include "TestFrame.h"
 
 #include "framework/CommandAction.h"
+#include "framework/CommandToolBar.h"
+#include "framework/KeyboardManager.h"
+#include "framework/ToolBarManager.h"
 #include "framework/DockableMenuBar.h"
 #include "framework/DockingManager.h"
 #include "framework/DockPane.h"
@@ -13,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 
 using namespace desk;
 
@@ -35,7 +39,9 @@ TestFrame::TestFrame()
     resize(900, 640);
     setWindowTitle(QStringLiteral("part.step - Test Frame"));
 
+    // The frame fills its own menu bar; the dockable bar shows it in its place.
     menuSource = new QMenuBar(this);
+    setMenuBar(menuSource);
     menuSource->hide();
     QMenu* file = menuSource->addMenu(QStringLiteral("&File"));
     file->addAction(makeCommandAction(57601, QStringLiteral("&Open...\tCtrl+O"), file));
@@ -90,6 +96,17 @@ TestFrame::TestFrame()
     outputTabs->addTab(logList, QStringLiteral("Log"), 0, true);
     outputPane->setContent(outputTabs);
     docking->addPane(outputPane);
+
+    toolBars = new ToolBarManager(this);
+    toolBars->initUserToolbars(firstUserToolbar, lastUserToolbar);
+    toolBars->setCommandRoute([this](int id) { routed << id; });
+    standardBar = new CommandToolBar(1, QStringLiteral("Standard"), false, this);
+    standardBar->addCommand({57601, QStringLiteral("&Open"), style()->standardIcon(QStyle::SP_DialogOpenButton)});
+    standardBar->addCommand({0, QString(), QIcon()});
+    standardBar->addCommand({57664, QStringLiteral("&About"), style()->standardIcon(QStyle::SP_MessageBoxInformation)});
+    toolBars->addToolBar(standardBar);
+    keyboard = new KeyboardManager(this);
+    keyboard->setCommandRoute([this](int id) { routed << id; });
 
     PaneContextMenu::Options menuOptions;
     menuOptions.customizeCommand = customizeCommand;

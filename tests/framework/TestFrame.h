@@ -12,6 +12,9 @@ class DocumentTabGroups;
 class FrameStatusBar;
 class ListBox;
 class PaneContextMenu;
+class CommandToolBar;
+class KeyboardManager;
+class ToolBarManager;
 class TabControl;
 }
 
@@ -24,6 +27,8 @@ public:
     static constexpr int outputPaneId = 149;
     static constexpr int customizeCommand = 126;
     static constexpr int placeholderCommand = 59392;
+    static constexpr int firstUserToolbar = 59432;
+    static constexpr int lastUserToolbar = 59441;
 
     TestFrame();
 
@@ -36,6 +41,10 @@ public:
     desk::TabControl* outputTabs;
     desk::ListBox* logList;
     desk::PaneContextMenu* paneMenu;
+    desk::ToolBarManager* toolBars;
+    desk::CommandToolBar* standardBar;
+    desk::KeyboardManager* keyboard;
+    QList<int> routed;   // commands that toolbars and keys sent to the frame
     QWidget* documentA;
     QWidget* documentB;
 };
