@@ -2,6 +2,7 @@
 
 #include "framework/CommandLineInfo.h"
 #include "framework/CommandTarget.h"
+#include "framework/ShellRegistration.h"
 #include "framework/ShellRequest.h"
 
 #include <QPointer>
@@ -52,10 +53,13 @@ public:
     virtual int exitInstance();
     virtual void preLoadState(); // before the main frame restores the saved workspace
 
-    // Identity.
+    // Identity. The application id names the desktop entry and is the windows' class.
     void setAppId(const QString& id);
     const QString& appId() const { return m_appId; }
     QString appName() const; // string 57344, else the program file name
+    // Restart support flags; with RestartSupport set, a session manager restarts the program
+    // (with --restart) when the session is restored.
+    static constexpr unsigned RestartSupport = 0x01;
     void setRestartSupport(unsigned flags) { m_restartFlags = flags; }
     unsigned restartSupport() const { return m_restartFlags; }
     void setProgramIconId(int id) { m_programIconId = id; }
@@ -93,7 +97,7 @@ public:
 
     // Main window.
     void setMainFrame(MainFrame* frame);
-    MainFrame* mainFrame() const { return m_mainFrame; }
+    MainFrame* mainFrame() const;
 
     // Command line and shell.
     void parseCommandLine(CommandLineInfo& info) const;
@@ -127,7 +131,11 @@ protected:
     void onAppExit();
 
 private:
-    void printFiles(const QStringList& files, bool direct, const QString& printerName);
+    void enableSessionRestart();
+    bool isShellServer() const;
+    static ShellRequest absoluteRequest(const QStringList& files);
+    ShellRegistration shellRegistration() const;
+    void printFiles(const QStringList& files, const QString& printerName);
 
     static Application* s_instance;
     std::unique_ptr<QApplication> m_qtApplication;

@@ -34,9 +34,12 @@ public:
 
     // Makes this the active document window of the main frame.
     void activateFrame();
+    // Destroys the view, leaves the document area and deletes itself later.
+    void destroyFrame();
 
 signals:
     void titleChanged(desk::ChildFrame* frame);
+    void frameClosed(desk::ChildFrame* frame);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

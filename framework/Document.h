@@ -50,6 +50,7 @@ public:
     bool doSave(const QString& path);
 
 private:
+    friend class ChildFrame;
     friend class DocumentTemplate;
     friend class View;
     void addView(View* view);

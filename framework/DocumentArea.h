@@ -16,6 +16,7 @@ class DocumentArea : public QWidget {
     Q_OBJECT
 public:
     explicit DocumentArea(QWidget* parent = nullptr);
+    ~DocumentArea() override;
 
     void adopt(ChildFrame* frame);  // hidden, no tab
     void showFrame(ChildFrame* frame); // tab added (if needed) and activated
@@ -34,6 +35,7 @@ private:
 
     QTabBar* m_tabs;
     QStackedWidget* m_stack;
+    ChildFrame* m_active = nullptr;
 };
 
 } // namespace desk

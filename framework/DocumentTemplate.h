@@ -64,6 +64,7 @@ private:
     ChildFrame* createFrame(Document* document);
     void initialUpdateFrame(ChildFrame* frame, bool makeVisible);
     void removeDocument(Document* document);
+    void forgetDocument(Document* document);
     void setDefaultTitle(Document* document);
 
     int m_resourceId;

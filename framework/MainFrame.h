@@ -4,6 +4,7 @@
 #include "framework/CommandTarget.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <vector>
 
@@ -32,7 +33,8 @@ public:
     // Loads menu, accelerator table, icon and title of the resource id, creates the window
     // (running onCreate) and restores the saved workspace. False when onCreate fails.
     virtual bool loadFrame(int resourceId);
-    // Hook run while the window is created; false fails the creation.
+    // Hooks run before and while the window is created; false fails the creation.
+    virtual bool preCreateWindow() { return true; }
     virtual bool onCreate();
     // Hook for the saved workspace (placement, docking, toolbars) in the profile.
     virtual void loadWorkspace();
@@ -49,7 +51,8 @@ public:
     int shownMenuId() const { return m_shownMenuId; }
 
     CommandRoute commandRoute() const;
-    bool runCommand(int id) override;       // as routed, not only this frame's own handlers
+    // Runs a command as routed (false when disabled or unhandled) and asks for its state.
+    bool routeCommand(int id);
     CommandState queryCommand(int id) const;
     // Refreshes enabled, checked and text state of every command action in the frame.
     void updateCommandActions();
@@ -72,12 +75,14 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void installAccelerators(int tableId);
+    QList<ChildFrame*> allChildFrames() const;
     void onActiveFrameChanged(ChildFrame* frame);
     void connectMenuUpdates(QMenu* menu);
     void updateRecentFileItems(QMenu* menu);
@@ -90,6 +95,7 @@ private:
     bool m_prefixTitle = false;
     bool m_updateScheduled = false;
     std::vector<QShortcut*> m_accelerators;
+    QPointer<View> m_activeView;
 };
 
 } // namespace desk

@@ -48,6 +48,7 @@ public:
     QMenu* createPopupMenu(int menuId, int position, QWidget* parent) const;
 
     static int commandIdOf(const QObject* action); // 0 for an action without id
+    static void setCommandIdOf(QObject* action, int id);
 
 private:
     std::map<int, QString> m_strings;

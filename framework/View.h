@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QWheelEvent;
+
 namespace desk {
 
 class ChildFrame;
@@ -79,12 +81,12 @@ private:
     };
 
     friend class ChildFrame;
-    friend class DocumentTemplate;
-    void attach(Document* document);
-    bool createWindow(QWidget* parent);
+    friend class Document;
+    bool createWindow();
     void destroyWindow(); // the Destroy message through the chain, once
     long send(const hosted::WindowMessage& message);
     void runPrintJob(PrintInfo& info);
+    void passWheelToParents(const QWheelEvent& wheel);
 
     Document* m_document = nullptr;
     OwnProcedure m_procedure{*this};

@@ -1,0 +1,175 @@
+#include "framework/Document.h"
+
+#include "framework/Application.h"
+#include "framework/ChildFrame.h"
+#include "framework/CommandIds.h"
+#include "framework/DocumentTemplate.h"
+#include "framework/View.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace desk {
+
+namespace {
+
+Application::MessageResult tell(const QString& text, Application::MessageButtons buttons,
+                                Application::MessageIcon icon)
+{
+    Application* app = Application::instance();
+    return app ? app->messageBox(text, buttons, icon) : Application::MessageResult::Cancel;
+}
+
+bool openFailed(const QString& path, const QString& reason)
+{
+    tell(QStringLiteral("Cannot open the file \"%1\".\n%2").arg(path, reason),
+         Application::MessageButtons::Ok, Application::MessageIcon::Warning);
+    return false;
+}
+
+} // namespace
+
+Document::Document()
+{
+    onCommand(ids::FileClose, [this] {
+        if (saveModified())
+            onCloseDocument();
+    });
+    onCommand(ids::FileSave, [this] { doFileSave(); });
+}
+
+Document::~Document()
+{
+    for (View* view : m_views)
+        view->m_document = nullptr;
+}
+
+bool Document::onNewDocument()
+{
+    m_pathName.clear();
+    setModified(false);
+    return true;
+}
+
+bool Document::onOpenDocument(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        return openFailed(path, QStringLiteral("It is a folder."));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return openFailed(path, file.errorString());
+    serialize(file, false);
+    setModified(false);
+    return true;
+}
+
+bool Document::onSaveDocument(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        tell(QStringLiteral("Cannot save the file \"%1\".\n%2").arg(path, file.errorString()),
+             Application::MessageButtons::Ok, Application::MessageIcon::Warning);
+        return false;
+    }
+    serialize(file, true);
+    setModified(false);
+    return true;
+}
+
+void Document::serialize(QFile&, bool) {}
+
+bool Document::saveModified()
+{
+    if (!m_modified)
+        return true;
+    const QString name = m_pathName.isEmpty() ? m_title : m_pathName;
+    switch (tell(QStringLiteral("Save changes to %1?").arg(name),
+                 Application::MessageButtons::YesNoCancel, Application::MessageIcon::Question)) {
+    case Application::MessageResult::Yes:
+        return doFileSave();
+    case Application::MessageResult::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Document::onCloseDocument()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    const std::vector<View*> views = m_views;
+    for (View* view : views) {
+        if (ChildFrame* frame = view->frame())
+            frame->destroyFrame();
+    }
+    if (m_template)
+        m_template->removeDocument(this); // deletes this
+    else
+        delete this;
+}
+
+void Document::setPathName(const QString& path, bool addToRecentFiles)
+{
+    const QFileInfo info(path);
+    m_pathName = info.absoluteFilePath();
+    setTitle(info.fileName());
+    if (addToRecentFiles && Application::instance())
+        Application::instance()->addToRecentFileList(m_pathName);
+}
+
+void Document::setTitle(const QString& title)
+{
+    m_title = title;
+    for (View* view : m_views) {
+        if (ChildFrame* frame = view->frame())
+            frame->updateFrameTitle();
+    }
+}
+
+bool Document::doFileSave()
+{
+    const QFileInfo info(m_pathName);
+    // Read-only by its mode too: root may write anything, yet a read-only file stays so.
+    const bool writable = !m_pathName.isEmpty() && info.exists() && info.isWritable()
+        && info.permission(QFile::WriteOwner);
+    return doSave(writable ? m_pathName : QString());
+}
+
+bool Document::doSave(const QString& path)
+{
+    QString target = path;
+    if (target.isEmpty()) {
+        Application* app = Application::instance();
+        const QString suggestion = m_pathName.isEmpty() ? m_title : m_pathName;
+        target = app ? app->promptSaveFileName(suggestion, m_template) : QString();
+        if (target.isEmpty())
+            return false; // cancelled
+    }
+    if (!onSaveDocument(target))
+        return false;
+    setPathName(target);
+    return true;
+}
+
+void Document::addView(View* view)
+{
+    m_views.push_back(view);
+    view->m_document = this;
+    setTitle(m_title); // "title:n" on every window once there are several
+}
+
+void Document::removeView(View* view)
+{
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+    view->m_document = nullptr;
+    if (m_views.empty() && !m_closing)
+        onCloseDocument();
+    else if (!m_closing)
+        setTitle(m_title);
+}
+
+} // namespace desk
