@@ -51,12 +51,7 @@ DockPane* makePane(TestFrame& frame, const QString& caption, int id, Qt::DockWid
 class DockingTest : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_frame = new TestFrame;
-        m_frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
-    }
+    void init() { QVERIFY((m_frame = TestFrame::shown())); }
 
     void cleanup() { delete m_frame; }
 

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
+#include <QTest>
 
 using namespace desk;
 
@@ -32,6 +33,16 @@ QWidget* makeDocument(const QString& title, const QColor& colour)
     document->setPalette(palette);
     return document;
 }
+}
+
+TestFrame* TestFrame::shown()
+{
+    auto* frame = new TestFrame;
+    frame->show();
+    if (QTest::qWaitForWindowExposed(frame))
+        return frame;
+    delete frame;
+    return nullptr;
 }
 
 TestFrame::TestFrame()

@@ -31,6 +31,8 @@ public:
     static constexpr int lastUserToolbar = 59441;
 
     TestFrame();
+    // A new frame, shown and exposed; null when the display never showed it.
+    static TestFrame* shown();
 
     QMenuBar* menuSource;
     desk::DockableMenuBar* menuBar;

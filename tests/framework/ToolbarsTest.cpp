@@ -56,12 +56,7 @@ struct CreateNotification {
 class ToolbarsTest : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_frame = new TestFrame;
-        m_frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
-    }
+    void init() { QVERIFY((m_frame = TestFrame::shown())); }
 
     void cleanup() { delete m_frame; }
 
@@ -249,13 +244,7 @@ private slots:
             m_frame->toolBars->setMenuOptions(options);
             WorkspaceState(m_frame).save(settings);
         }
-        delete m_frame;
-
-        m_frame = new TestFrame;
-        QSettings settings(profile, QSettings::IniFormat);
-        QVERIFY(WorkspaceState(m_frame).restore(settings));
-        m_frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
+        QVERIFY(reopenFrom(profile));
         const QList<CommandToolBar*> users = m_frame->toolBars->userToolbars();
         QCOMPARE(users.size(), 2);
         QCOMPARE(users[0]->windowTitle(), QString("Mine"));
@@ -278,12 +267,7 @@ private slots:
             QVERIFY(m_frame->docking->setAutoHide(m_frame->outputPane, true));
             WorkspaceState(m_frame).save(settings);
         }
-        delete m_frame;
-        m_frame = new TestFrame;
-        QSettings settings(profile, QSettings::IniFormat);
-        QVERIFY(WorkspaceState(m_frame).restore(settings));
-        m_frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
+        QVERIFY(reopenFrom(profile));
         QVERIFY(m_frame->outputPane->isAutoHidden());
         QVERIFY(m_frame->outputPane->isHidden());
         QCOMPARE(m_frame->docking->autoHideSide(m_frame->outputPane), Qt::BottomDockWidgetArea);
@@ -319,6 +303,17 @@ private slots:
     }
 
 private:
+    // The next run of the program: a new frame that restores the profile while it loads.
+    bool reopenFrom(const QString& profile)
+    {
+        delete m_frame;
+        m_frame = new TestFrame;
+        QSettings settings(profile, QSettings::IniFormat);
+        const bool restored = WorkspaceState(m_frame).restore(settings);
+        m_frame->show();
+        return restored && QTest::qWaitForWindowExposed(m_frame);
+    }
+
     TestFrame* m_frame = nullptr;
 };
 
