@@ -9,10 +9,12 @@
 #include "framework/TooltipManager.h"
 #include "framework/WindowOwner.h"
 #include "framework/WindowsDialog.h"
+#include "framework/WindowsMenu.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
@@ -314,6 +316,44 @@ private slots:
         button(again, "&Close Window(s)")->click();
         QVERIFY(groups.documents().isEmpty());
         QCOMPARE(again.windowList()->count(), 0);
+    }
+
+    void theWindowMenuListsTheWindowsAndTheWindowsCommand()
+    {
+        DocumentTabGroups groups;
+        QList<QWidget*> windows;
+        for (const char* title : {"a.step", "b.obj"}) {
+            auto* window = new QLabel(title);
+            window->setWindowTitle(title);
+            groups.addDocument(window);
+            windows << window;
+        }
+        WindowsMenu extra({[&] { return groups.documents(); }, [&] { return groups.activeDocument(); },
+                           [&](QWidget* w) { groups.activateDocument(w); }},
+                          nullptr);
+        extra.enableWindowsDialog(131, "&Windows...", true);
+        QMenuBar bar;
+        QMenu* file = bar.addMenu("&File");
+        file->addAction(makeCommandAction(57601, "&Open...", file));
+        QMenu* window = bar.addMenu("&Window");
+        window->addAction(makeCommandAction(WindowsMenu::newWindowCommand, "&New Window", window));
+        extra.attachTo(&bar);
+
+        emit file->aboutToShow();
+        QCOMPARE(file->actions().size(), 1);
+        emit window->aboutToShow();
+        emit window->aboutToShow();   // opened twice: listed once
+        QStringList texts;
+        for (QAction* action : window->actions())
+            texts << (action->isSeparator() ? "-" : action->text());
+        QCOMPARE(texts, QStringList({"&New Window", "-", "&1 a.step", "&2 b.obj", "&Windows..."}));
+        QVERIFY(window->actions().at(3)->isChecked());
+        window->actions().at(2)->trigger();
+        QCOMPARE(groups.activeDocument(), windows[0]);
+        QSignalSpy commands(&extra, &WindowsMenu::commandRequested);
+        window->actions().last()->trigger();
+        QCOMPARE(commands.first().first().toInt(), 131);
+        QCOMPARE(commandIdOf(window->actions().last()), 131);
     }
 
 private:
