@@ -1,16 +1,19 @@
 #include "TestFrame.h"
 
+#include "framework/CommandAction.h"
 #include "framework/CommandToolBar.h"
 #include "framework/CustomizeDialog.h"
 #include "framework/DockingManager.h"
 #include "framework/DockPane.h"
 #include "framework/KeyboardManager.h"
+#include "framework/PersonalizedMenus.h"
 #include "framework/ToolBarImages.h"
 #include "framework/ToolBarManager.h"
 #include "framework/WorkspaceState.h"
 
 #include <QFile>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -205,6 +208,67 @@ private slots:
         QCOMPARE(loaded.count(), images);
         if (images > 0)
             QCOMPARE(loaded.image(2).pixelColor(8, 7), QColor(Qt::red));
+    }
+
+    void personalisedMenusShowBasicAndRecentCommandsFirst()
+    {
+        QMenuBar bar;
+        QMenu* file = bar.addMenu("&File");
+        for (int id : {57600, 57601, 57602, 57606})
+            file->addAction(makeCommandAction(id, QString::number(id), file));
+        m_frame->toolBars->setBasicCommands({57600, 57601});
+        PersonalizedMenus menus(m_frame->toolBars);
+        menus.attachTo(&bar);
+        auto visible = [file] {
+            QList<int> ids;
+            for (QAction* action : file->actions()) {
+                if (action->isVisible() && commandIdOf(action))
+                    ids << commandIdOf(action);
+            }
+            return ids;
+        };
+        // Off: the full menu.
+        emit file->aboutToShow();
+        QCOMPARE(visible(), QList<int>({57600, 57601, 57602, 57606}));
+
+        MenuOptions options;
+        options.recentlyUsedFirst = true;
+        options.fullMenusAfterDelay = false;
+        m_frame->toolBars->setMenuOptions(options);
+        emit file->aboutToShow();
+        QCOMPARE(visible(), QList<int>({57600, 57601}));
+        QVERIFY(menus.isShortened(file));
+        // A command chosen once is shown from then on.
+        file->actions().at(2)->setVisible(true);
+        emit file->triggered(file->actions().at(2));
+        emit file->aboutToHide();
+        QCOMPARE(visible(), QList<int>({57600, 57601, 57602, 57606}));
+        emit file->aboutToShow();
+        QCOMPARE(visible(), QList<int>({57600, 57601, 57602}));
+        // The last item expands the menu.
+        emit file->actions().last()->hovered();
+        QCOMPARE(visible(), QList<int>({57600, 57601, 57602, 57606}));
+        QVERIFY(!menus.isShortened(file));
+    }
+
+    void fullMenusFollowAfterAShortDelay()
+    {
+        QMenuBar bar;
+        QMenu* file = bar.addMenu("&File");
+        QAction* rare = makeCommandAction(57606, "Print Setup", file);
+        file->addAction(makeCommandAction(57601, "Open", file));
+        file->addAction(rare);
+        m_frame->toolBars->setBasicCommands({57601});
+        MenuOptions options;
+        options.recentlyUsedFirst = true;
+        options.fullMenusAfterDelay = true;
+        m_frame->toolBars->setMenuOptions(options);
+        PersonalizedMenus menus(m_frame->toolBars);
+        menus.attachTo(&bar);
+        file->popup(m_frame->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(!rare->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(rare->isVisible(), PersonalizedMenus::fullMenuDelayMs * 3);
+        file->close();
     }
 
     void assignedKeysRunTheirCommands()
