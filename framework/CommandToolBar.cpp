@@ -6,16 +6,20 @@
 #include <QApplication>
 #include <QDataStream>
 #include <QDrag>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace desk {
 
 namespace {
 
 bool quickCustomizationOn = false;
+bool screenTipsOn = true;
+bool shortcutsInTips = false;
 
 QByteArray encode(const ToolBarCommand& command)
 {
@@ -37,6 +41,25 @@ bool decode(const QByteArray& data, ToolBarCommand& command)
 QString CommandToolBar::mimeType() { return QStringLiteral("application/x-desk-toolbar-command"); }
 void CommandToolBar::enableQuickCustomization(bool on) { quickCustomizationOn = on; }
 bool CommandToolBar::quickCustomization() { return quickCustomizationOn; }
+
+void CommandToolBar::setScreenTips(bool show, bool withShortcuts)
+{
+    screenTipsOn = show;
+    shortcutsInTips = withShortcuts;
+}
+
+QString CommandToolBar::screenTip(const QAction* action)
+{
+    if (!screenTipsOn)
+        return QString();
+    QString tip = action->toolTip();
+    // Menu texts carry their shortcut after a tab ("&Open...\tCtrl+O").
+    const QString shortcut = action->shortcut().isEmpty() ? action->text().section(QLatin1Char('\t'), 1)
+                                                          : action->shortcut().toString(QKeySequence::NativeText);
+    if (shortcutsInTips && !shortcut.isEmpty())
+        tip += QStringLiteral(" (%1)").arg(shortcut);
+    return tip;
+}
 
 CommandToolBar::CommandToolBar(int id, const QString& name, bool userDefined, QWidget* parent)
     : QToolBar(name, parent)
@@ -161,6 +184,18 @@ void CommandToolBar::actionEvent(QActionEvent* event)
 
 bool CommandToolBar::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        for (QAction* action : commandActions()) {
+            if (widgetForAction(action) != watched)
+                continue;
+            const QString tip = screenTip(action);
+            if (tip.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, widgetForAction(action));
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress && quickCustomizationOn) {
         auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() == Qt::LeftButton && (press->modifiers() & Qt::AltModifier)) {

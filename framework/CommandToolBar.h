@@ -41,6 +41,10 @@ public:
 
     static void enableQuickCustomization(bool on);
     static bool quickCustomization();
+    // Tooltips of toolbar buttons: shown or not, with the command's shortcut or not.
+    static void setScreenTips(bool show, bool withShortcuts);
+    // The tooltip a button of the command shows now; empty when tooltips are off.
+    static QString screenTip(const QAction* action);
     static QString mimeType();
 
 signals:

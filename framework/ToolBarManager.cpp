@@ -131,6 +131,7 @@ void ToolBarManager::setMenuOptions(const MenuOptions& options)
     for (CommandToolBar* each : toolBars())
         each->setIconSize(QSize(side, side));
     QApplication::setEffectEnabled(Qt::UI_AnimateMenu, options.menuAnimations);
+    CommandToolBar::setScreenTips(options.screenTips, options.shortcutsInTips);
 }
 
 void ToolBarManager::renameToolbar(CommandToolBar* toolBar, const QString& name) { toolBar->setWindowTitle(name); }

@@ -210,6 +210,30 @@ private slots:
             QCOMPARE(loaded.image(2).pixelColor(8, 7), QColor(Qt::red));
     }
 
+    void screenTipsFollowTheOptions_data()
+    {
+        QTest::addColumn<bool>("show");
+        QTest::addColumn<bool>("shortcuts");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("tips") << true << false << "Open...";
+        QTest::newRow("tips with keys") << true << true << "Open... (Ctrl+O)";
+        QTest::newRow("no tips") << false << true << "";
+    }
+
+    void screenTipsFollowTheOptions()
+    {
+        QFETCH(bool, show);
+        QFETCH(bool, shortcuts);
+        QFETCH(QString, tip);
+        MenuOptions options;
+        options.screenTips = show;
+        options.shortcutsInTips = shortcuts;
+        m_frame->toolBars->setMenuOptions(options);
+        QAction* open = m_frame->standardBar->addCommand({57601, "&Open...\tCtrl+O", QIcon()});
+        QCOMPARE(CommandToolBar::screenTip(open), tip);
+        m_frame->toolBars->setMenuOptions(MenuOptions());
+    }
+
     void personalisedMenusShowBasicAndRecentCommandsFirst()
     {
         QMenuBar bar;
