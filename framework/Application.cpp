@@ -181,7 +181,7 @@ void Application::setRegistryKey(const QString& key)
     m_profile.reset();
 }
 
-Profile& Application::profile()
+Profile& Application::profile() const
 {
     if (!m_profile)
         m_profile = std::make_unique<Profile>(m_registryKey.isEmpty() ? appName() : m_registryKey,
@@ -204,7 +204,7 @@ void Application::addToRecentFileList(const QString& path)
 
 int Application::getInt(const QString& entry, int defaultValue) const
 {
-    return const_cast<Application*>(this)->profile().getInt(SettingsSection, entry, defaultValue);
+    return profile().getInt(SettingsSection, entry, defaultValue);
 }
 
 bool Application::writeInt(const QString& entry, int value)
@@ -214,7 +214,7 @@ bool Application::writeInt(const QString& entry, int value)
 
 QString Application::getString(const QString& entry, const QString& defaultValue) const
 {
-    return const_cast<Application*>(this)->profile().getString(SettingsSection, entry,
+    return profile().getString(SettingsSection, entry,
                                                                 defaultValue);
 }
 
@@ -225,7 +225,7 @@ bool Application::writeString(const QString& entry, const QString& value)
 
 QByteArray Application::getBinary(const QString& entry) const
 {
-    return const_cast<Application*>(this)->profile().getBinary(SettingsSection, entry);
+    return profile().getBinary(SettingsSection, entry);
 }
 
 bool Application::writeBinary(const QString& entry, const QByteArray& value)
@@ -348,7 +348,9 @@ bool Application::processShellCommand(const CommandLineInfo& info)
         // A running program takes the files; else this one opens them once started.
         if (!isShellServer() && ShellRequestServer::send(shellSocketName(), request))
             return false;
-        QTimer::singleShot(0, [this, request] { handleShellRequest(request); });
+        // Taken like a request from the shell, once the start-up is over.
+        if (m_mainFrame)
+            QTimer::singleShot(0, m_mainFrame, [this, request] { handleShellRequest(request); });
         return true;
     }
     case Command::Register:

@@ -66,7 +66,7 @@ public:
 
     // Profile: the registry key names the folder, the application name the file.
     void setRegistryKey(const QString& key);
-    Profile& profile();
+    Profile& profile() const; // made on first use, under the registry key
     void loadStdProfileSettings(int recentFileCount);
     RecentFileList* recentFiles() const { return m_recentFiles.get(); }
     void addToRecentFileList(const QString& path);
@@ -141,7 +141,7 @@ private:
     std::unique_ptr<QApplication> m_qtApplication;
     std::vector<std::unique_ptr<DocumentTemplate>> m_templates;
     QPointer<MainFrame> m_mainFrame;
-    std::unique_ptr<Profile> m_profile;
+    mutable std::unique_ptr<Profile> m_profile;
     std::unique_ptr<RecentFileList> m_recentFiles;
     std::unique_ptr<QPrinter> m_printer;
     ShellRequestServer* m_shellServer = nullptr;

@@ -79,10 +79,48 @@ hosted::MessageType mouseMessageType(QEvent::Type type)
     }
 }
 
+hosted::WindowMessage mouseMessage(const QMouseEvent& mouse, qreal ratio)
+{
+    hosted::WindowMessage message;
+    message.type = mouseMessageType(mouse.type());
+    message.x = qRound(mouse.position().x() * ratio);
+    message.y = qRound(mouse.position().y() * ratio);
+    message.button = mouse.type() == QEvent::MouseMove ? hosted::NoButton : buttonOf(mouse.button());
+    message.buttons = buttonsOf(mouse.buttons());
+    message.modifiers = modifiersOf(mouse.modifiers());
+    return message;
+}
+
+hosted::WindowMessage wheelMessage(const QWheelEvent& wheel, qreal ratio)
+{
+    hosted::WindowMessage message;
+    message.type = hosted::MessageType::Wheel;
+    message.x = qRound(wheel.position().x() * ratio);
+    message.y = qRound(wheel.position().y() * ratio);
+    message.wheelDelta = wheel.angleDelta().y();
+    message.buttons = buttonsOf(wheel.buttons());
+    message.modifiers = modifiersOf(wheel.modifiers());
+    return message;
+}
+
+hosted::WindowMessage keyMessage(const QKeyEvent& key)
+{
+    hosted::WindowMessage message;
+    message.type = key.type() == QEvent::KeyPress ? hosted::MessageType::KeyDown
+                                                  : hosted::MessageType::KeyUp;
+    message.key = static_cast<int>(key.nativeVirtualKey()); // the X keysym
+    message.text = key.text().toStdString();
+    message.modifiers = modifiersOf(key.modifiers());
+    return message;
+}
+
 } // namespace
 
-View::View()
+View::View(Surface surface) : m_surface(surface)
 {
+    setFocusPolicy(Qt::StrongFocus);
+    if (surface == Surface::Widgets)
+        return;
     // A native window of its own that Qt never paints: someone else renders into it.
     setAttribute(Qt::WA_NativeWindow);
     setAttribute(Qt::WA_DontCreateNativeAncestors);
@@ -91,7 +129,6 @@ View::View()
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
 }
 
 View::~View()
@@ -273,6 +310,8 @@ QImage View::captureWindow() const
 
 bool View::createWindow()
 {
+    if (m_surface == Surface::Widgets)
+        return true;
     m_windowId = static_cast<hosted::WindowId>(winId());
     if (!m_windowId)
         return false;
@@ -320,7 +359,7 @@ void View::passWheelToParents(const QWheelEvent& wheel)
 
 QPaintEngine* View::paintEngine() const
 {
-    return nullptr;
+    return m_surface == Surface::Foreign ? nullptr : QWidget::paintEngine();
 }
 
 bool View::event(QEvent* event)
@@ -334,45 +373,21 @@ bool View::event(QEvent* event)
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        message.type = mouseMessageType(event->type());
-        message.x = qRound(mouse->position().x() * ratio);
-        message.y = qRound(mouse->position().y() * ratio);
-        message.button = event->type() == QEvent::MouseMove ? hosted::NoButton
-                                                            : buttonOf(mouse->button());
-        message.buttons = buttonsOf(mouse->buttons());
-        message.modifiers = modifiersOf(mouse->modifiers());
+    case QEvent::MouseButtonDblClick:
         if (event->type() == QEvent::MouseButtonPress)
             setFocus(Qt::MouseFocusReason);
-        send(message);
+        send(mouseMessage(*static_cast<QMouseEvent*>(event), ratio));
         return true;
-    }
-    case QEvent::Wheel: {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        message.type = hosted::MessageType::Wheel;
-        message.x = qRound(wheel->position().x() * ratio);
-        message.y = qRound(wheel->position().y() * ratio);
-        message.wheelDelta = wheel->angleDelta().y();
-        message.buttons = buttonsOf(wheel->buttons());
-        message.modifiers = modifiersOf(wheel->modifiers());
+    case QEvent::Wheel:
         m_passToParent = false;
-        send(message);
+        send(wheelMessage(*static_cast<QWheelEvent*>(event), ratio));
         if (m_passToParent)
-            passWheelToParents(*wheel);
+            passWheelToParents(*static_cast<QWheelEvent*>(event));
         return true;
-    }
     case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        message.type = event->type() == QEvent::KeyPress ? hosted::MessageType::KeyDown
-                                                         : hosted::MessageType::KeyUp;
-        message.key = static_cast<int>(key->nativeVirtualKey());
-        message.text = key->text().toStdString();
-        message.modifiers = modifiersOf(key->modifiers());
-        send(message);
+    case QEvent::KeyRelease:
+        send(keyMessage(*static_cast<QKeyEvent*>(event)));
         return true;
-    }
     case QEvent::Resize: {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
         message.type = hosted::MessageType::Size;

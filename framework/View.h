@@ -23,12 +23,18 @@ struct PrintInfo;
 // Qt paints nothing on it: whoever renders into the window owns its pixels.
 class View : public QWidget, public CommandTarget {
 public:
-    View();
+    // Foreign: a native window that someone else renders into, messages through the chain.
+    // Widgets: an ordinary widget holding other widgets (a browser, a form); no native window
+    // of its own, no message chain, Qt paints it.
+    enum class Surface { Foreign, Widgets };
+
+    explicit View(Surface surface = Surface::Foreign);
     ~View() override;
 
     Document* document() const { return m_document; }
+    Surface surface() const { return m_surface; }
     ChildFrame* frame() const;
-    hosted::WindowId windowId() const { return m_windowId; }
+    hosted::WindowId windowId() const { return m_windowId; } // 0 for a Widgets view
 
     // Hooks.
     virtual bool preCreateWindow() { return true; }
@@ -88,6 +94,7 @@ private:
     void runPrintJob(PrintInfo& info);
     void passWheelToParents(const QWheelEvent& wheel);
 
+    Surface m_surface;
     Document* m_document = nullptr;
     OwnProcedure m_procedure{*this};
     hosted::WindowId m_windowId = 0;

@@ -8,8 +8,8 @@ namespace desk {
 
 class WebBrowserWidget;
 
-// A form-like view that shows a web page in an embedded browser filling the view.
-// Unlike other views, the toolkit paints it: the browser draws its page itself.
+// A form-like view that shows a web page in an embedded browser filling the view
+// (an ordinary widget view: the browser paints through the toolkit).
 class WebView : public View {
 public:
     WebView();
@@ -20,9 +20,6 @@ public:
     WebBrowserWidget* browser() const { return m_browser; }
 
     void onDraw(DrawContext& context) override;
-
-protected:
-    QPaintEngine* paintEngine() const override;
 
 private:
     WebBrowserWidget* m_browser;

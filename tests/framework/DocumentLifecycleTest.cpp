@@ -6,6 +6,7 @@
 
 #include <QMimeData>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTest>
@@ -24,7 +25,7 @@ TEST_F(DocumentLifecycleTest, OpeningConstructsTheViewBeforeTheOpenAndShowsAfter
 
     const std::vector<std::string> expected{
         "document constructed", "view constructed", "open " + path.toStdString(),
-        "open succeeded", "initial update, visible no"};
+        "wait cursor while opening", "open succeeded", "initial update, visible no"};
     const auto& log = eventLog();
     const auto first = std::find(log.begin(), log.end(), expected.front());
     ASSERT_NE(first, log.end());
@@ -37,6 +38,7 @@ TEST_F(DocumentLifecycleTest, OpeningConstructsTheViewBeforeTheOpenAndShowsAfter
     EXPECT_EQ(frame->activeDocument(), document);
     EXPECT_EQ(frame->windowTitle(), "Framework Test - part.alpha");
     EXPECT_EQ(app->recentFiles()->files(), QStringList{path});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(DocumentLifecycleTest, AFailedOpenDestroysTheNewWindowAfterTheFrameworkMessage)

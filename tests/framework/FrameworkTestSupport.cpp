@@ -7,6 +7,7 @@
 #include "framework/Resources.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 
@@ -49,6 +50,9 @@ TestDocument::~TestDocument()
 bool TestDocument::onOpenDocument(const QString& path)
 {
     eventLog().push_back("open " + path.toStdString());
+    const QCursor* cursor = QApplication::overrideCursor();
+    if (cursor && cursor->shape() == Qt::WaitCursor)
+        eventLog().push_back("wait cursor while opening");
     const bool opened = desk::Document::onOpenDocument(path);
     eventLog().push_back(opened ? "open succeeded" : "open failed");
     return opened;

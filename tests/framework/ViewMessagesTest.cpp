@@ -1,12 +1,14 @@
 #include "FrameworkTestSupport.h"
 
 #include "framework/DocumentArea.h"
+#include "framework/Resources.h"
 #include "platform/MessageProcedure.h"
 #include "platform/WindowProcedureTable.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <QWheelEvent>
 
@@ -100,6 +102,23 @@ TEST_F(ViewMessagesTest, AProcedureInFrontSeesEachMessageBeforeTheViewsHandler)
     EXPECT_EQ(eventLog(), std::vector<std::string>{"front mouse move"});
 }
 
+TEST_F(ViewMessagesTest, PointerMotionOnTheXServerReachesTheView)
+{
+    frame->raise();
+    QCoreApplication::processEvents();
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_TRUE(display);
+    const QPoint centre = view->mapToGlobal(view->rect().center()) * view->devicePixelRatioF();
+    for (const int step : {0, 7}) {
+        XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, centre.x() + step,
+                     centre.y());
+        XSync(display, False);
+        QTest::qWait(20);
+    }
+    XCloseDisplay(display);
+    EXPECT_TRUE(QTest::qWaitFor([] { return logged("front mouse move") && logged("view mouse move 0"); }, 3000));
+}
+
 TEST_F(ViewMessagesTest, AWheelTheViewPassesOnReachesTheParent)
 {
     int parentWheels = 0;
@@ -144,6 +163,8 @@ TEST_F(ViewMessagesTest, PaintTimerAndSizeReachTheViewThroughTheChain)
     view->startTimer(5);
     EXPECT_TRUE(QTest::qWaitFor([] { return logged("view timer"); }, 2000));
 
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == "2")
+        EXPECT_EQ(view->devicePixelRatioF(), 2.0);
     frame->resize(700, 500);
     EXPECT_TRUE(QTest::qWaitFor([this] { return view->lastWidth == qRound(view->width() * view->devicePixelRatioF()); }, 2000));
     EXPECT_GT(view->lastHeight, 0);
@@ -199,6 +220,39 @@ TEST_F(ViewMessagesTest, TheViewIsDeletedAfterTheDestroyMessageWhileItsWindowExi
     EXPECT_LT(logIndex("view destroy message"), logIndex("view deleted"));
     EXPECT_FALSE(hosted::WindowProcedureTable::front(id)); // the view's own procedure left too
     view = nullptr;
+}
+
+// A view that holds ordinary widgets, as a browser view does.
+class PanelView : public desk::View {
+public:
+    PanelView() : desk::View(Surface::Widgets)
+    {
+        auto* layout = new QVBoxLayout(this);
+        auto* panel = new QWidget(this);
+        panel->setAutoFillBackground(true);
+        QPalette palette = panel->palette();
+        palette.setColor(QPalette::Window, Qt::blue);
+        panel->setPalette(palette);
+        layout->addWidget(panel);
+    }
+    void onDraw(desk::DrawContext&) override {}
+};
+
+class WidgetsViewTest : public FrameworkTest {};
+
+TEST_F(WidgetsViewTest, AViewOfWidgetsIsPaintedByQtAndHasNoMessageChain)
+{
+    desk::Resources::instance().setString(400, "\nPanel");
+    auto panels = desk::DocumentTemplate::create<TestDocument, TestChildFrame, PanelView>(400);
+    desk::Document* document = panels->openDocumentFile(QString());
+    ASSERT_TRUE(document);
+    desk::View* view = document->views().front();
+    EXPECT_EQ(view->windowId(), 0u);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    const QImage picture = view->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(picture.rect().center()), QColor(Qt::blue));
+    panels.reset();
+    EXPECT_TRUE(shownFrames().isEmpty());
 }
 
 } // namespace

@@ -56,7 +56,7 @@ private slots:
         QCOMPARE(finished.first().first().toBool(), false);
     }
 
-    void theViewShowsThePageInItsNativeWindow()
+    void theViewShowsThePageInItsWindow()
     {
         QTemporaryDir dir;
         const QString path = writePage(dir, "Start", "#ff0000");
@@ -65,18 +65,18 @@ private slots:
         auto* view = new WebView;
         view->setParent(&frame);
         view->setGeometry(20, 20, 360, 260);
-        view->winId();   // a native window, as every view has
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         QSignalSpy finished(view->browser(), &WebBrowserWidget::navigationFinished);
         view->navigate(QUrl::fromLocalFile(path).toString());
         QVERIFY(finished.wait(20000));
         QCOMPARE(view->browser()->geometry(), view->rect());
-        // Read the pixels the X server shows for the view's window.
+        // Read the pixels the X server shows inside the view.
+        const QPoint middle = view->mapTo(&frame, view->rect().center());
         QImage shown;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (shown = frame.screen()->grabWindow(view->winId()).toImage(), shown.pixelColor(180, 130) == QColor(Qt::red)),
-            10000);
+        QTRY_VERIFY_WITH_TIMEOUT((shown = frame.screen()->grabWindow(frame.winId()).toImage(),
+                                  shown.pixelColor(middle) == QColor(Qt::red)),
+                                 10000);
     }
 };
 

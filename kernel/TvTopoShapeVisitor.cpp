@@ -1,0 +1,58 @@
+#include "kernel/TvTopoShapeVisitor.h"
+
+#include "kernel/CrashSignalGuard.h"
+#include "kernel/ShapeFileReader.h"
+#include "kernel/ShapeTessellator.h"
+#include "kernel/TessellationReporter.h"
+
+#include <Standard_ErrorHandler.hxx>
+
+namespace Vessik {
+
+namespace {
+
+bool ReadAndReport(TvTopoShapeVisitor& visitor, TopoDS_Shape (*read)(const char*),
+                   const char* fileName)
+{
+    // A damaged or hostile file makes Open CASCADE throw, or even fault, from deep inside
+    // its readers and algorithms; the caller only learns that the read failed.
+    const CrashSignalGuard crashGuard;
+    try
+    {
+        OCC_CATCH_SIGNALS
+        const TopoDS_Shape shape = read(fileName);
+        if (shape.IsNull() || !ShapeTessellator().Tessellate(shape))
+            return false;
+        TessellationReporter(visitor).Report(shape);
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+} // namespace
+
+TvTopoShapeVisitor::TvTopoShapeVisitor() = default;
+
+TvTopoShapeVisitor::~TvTopoShapeVisitor() = default;
+
+void TvTopoShapeVisitor::VisitFace(const std::vector<float>&, const std::vector<std::uint32_t>&,
+                                   const std::vector<float>&, const std::vector<float>&)
+{
+}
+
+void TvTopoShapeVisitor::VisitEdge(const std::vector<float>&) {}
+
+bool TvTopoShapeVisitor::ReadStep(const char* fileName)
+{
+    return ReadAndReport(*this, &ShapeFileReader::ReadStep, fileName);
+}
+
+bool TvTopoShapeVisitor::ReadIges(const char* fileName)
+{
+    return ReadAndReport(*this, &ShapeFileReader::ReadIges, fileName);
+}
+
+} // namespace Vessik

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <TopoDS_Shape.hxx>
+
+#include <string>
+
+// Shapes built with Open CASCADE for tests, and the sample part shipped to users.
+class ShapeFixtures
+{
+public:
+    static TopoDS_Shape Box(double dx, double dy, double dz);
+    static TopoDS_Shape Cylinder(double radius, double height);
+    // The same solid placed twice, side by side, as one compound.
+    static TopoDS_Shape TwoPlacedInstances(const TopoDS_Shape& solid, double offsetX);
+    // An angle bracket 80 x 50 x 60 mm: a base plate and an upright, 8 mm thick, joined
+    // by a 6 mm fillet, with two bolt holes in the base and one large hole in the upright.
+    static TopoDS_Shape Bracket();
+
+    // Both return false when Open CASCADE cannot write the file.
+    static bool WriteStep(const TopoDS_Shape& shape, const std::string& path);
+    static bool WriteIges(const TopoDS_Shape& shape, const std::string& path);
+};
