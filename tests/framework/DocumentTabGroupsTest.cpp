@@ -106,11 +106,13 @@ private slots:
         QCOMPARE(m_groups->groupCount(), 1);
         QCOMPARE(m_groups->documents().size(), 2);
         QVERIFY(m_groups->activeDocument() != m_a);
-        // The one remaining group stays even when it is empty.
+        // The one remaining group stays even when it is empty, and no window is active.
+        QSignalSpy activated(m_groups, &DocumentTabGroups::activeDocumentChanged);
         m_groups->removeDocument(m_b);
         m_groups->removeDocument(m_c);
         QCOMPARE(m_groups->groupCount(), 1);
         QCOMPARE(m_groups->activeDocument(), nullptr);
+        QCOMPARE(activated.last().first().value<QWidget*>(), nullptr);
         delete m_b;
         delete m_c;
     }
