@@ -13,7 +13,8 @@ namespace desk {
 // at exit and restored while the frame loads, before it is first shown.
 class WorkspaceState {
 public:
-    explicit WorkspaceState(QMainWindow* frame, const QString& section = QStringLiteral("Workspace"));
+    // The section is the frame's own: saving replaces everything in it.
+    explicit WorkspaceState(QMainWindow* frame, const QString& section = QStringLiteral("Workspace/Frame"));
 
     void save(QSettings& settings) const;
     // False when the profile holds no workspace or one that does not fit this frame;

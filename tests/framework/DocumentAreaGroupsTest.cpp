@@ -1,9 +1,11 @@
 #include "FrameworkTestSupport.h"
 
 #include "framework/DocumentArea.h"
+#include "framework/Profile.h"
 #include "framework/DocumentTabGroups.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 #include <QTest>
 
 #include <X11/Xlib.h>
@@ -87,6 +89,22 @@ TEST_F(DocumentAreaGroupsTest, TheActiveTabsCloseButtonClosesItsWindow)
     QCoreApplication::processEvents();
     EXPECT_TRUE(frame->documentArea()->frames().isEmpty());
     EXPECT_EQ(frame->activeDocument(), nullptr);
+}
+
+TEST_F(DocumentAreaGroupsTest, TheFrameSavesItsWorkspaceAtExitAndTheNextFrameTakesItBack)
+{
+    frame->resize(640, 480);
+    frame->close();   // saves the workspace
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QSettings& profile = app->profile().settings();
+    EXPECT_TRUE(profile.contains("Workspace/Frame/Layout"));
+    // The application's own values in the same section are left alone.
+    app->writeInt("ApplicationLook", 210);
+    QPointer<desk::MainFrame> next = new desk::MainFrame;   // deleted when closed
+    ASSERT_TRUE(next->loadFrame(FrameResource));
+    EXPECT_EQ(next->size(), QSize(640, 480));
+    next->close();
+    EXPECT_EQ(app->getInt("ApplicationLook", 216), 210);
 }
 
 } // namespace

@@ -375,7 +375,7 @@ private slots:
         QTemporaryDir dir;
         QSettings settings(dir.filePath("profile.conf"), QSettings::IniFormat);
         WorkspaceState(m_frame).save(settings);
-        settings.beginGroup("Workspace");
+        settings.beginGroup("Workspace/Frame");
         settings.beginWriteArray("UserToolbars");
         settings.setArrayIndex(0);
         settings.setValue("Id", 1);   // the built-in toolbar's id
