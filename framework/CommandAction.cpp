@@ -1,20 +1,17 @@
 #include "framework/CommandAction.h"
 
+#include "framework/Resources.h"
+
 #include <QAction>
 #include <QMenu>
 
 namespace desk {
 
-namespace {
-const char* const commandIdProperty = "fwCommandId";
-}
+// The same id the resource menus give their items, so that the frame routes and
+// updates these actions like its own.
+int commandIdOf(const QAction* action) { return Resources::commandIdOf(action); }
 
-int commandIdOf(const QAction* action)
-{
-    return action ? action->property(commandIdProperty).toInt() : 0;
-}
-
-void setCommandId(QAction* action, int id) { action->setProperty(commandIdProperty, id); }
+void setCommandId(QAction* action, int id) { Resources::setCommandIdOf(action, id); }
 
 QAction* makeCommandAction(int id, const QString& text, QObject* parent)
 {

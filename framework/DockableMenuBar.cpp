@@ -1,6 +1,8 @@
 #include "framework/DockableMenuBar.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QStatusTipEvent>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
@@ -58,14 +60,27 @@ void DockableMenuBar::rebuild()
             button->setMenu(popup);
             button->setPopupMode(QToolButton::InstantPopup);
             popup->installEventFilter(this);
+            // Prompts go to the frame, which shows them in its status bar.
+            disconnect(popup, nullptr, this, nullptr);
+            connect(popup, &QMenu::hovered, this, [this](QAction* action) { sendPrompt(action->statusTip()); });
+            connect(popup, &QMenu::aboutToHide, this, [this] { sendPrompt(QString()); });
         } else {
             button->setDefaultAction(item);
         }
+        button->installEventFilter(this);   // hovered items send their prompts to the button
         button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
         addWidget(button);
         m_buttons << button;
     }
     applyStyle();
+}
+
+void DockableMenuBar::sendPrompt(const QString& prompt)
+{
+    if (!m_style.testFlag(FlyBy) || !window())
+        return;
+    QStatusTipEvent tip(prompt);
+    QCoreApplication::sendEvent(window(), &tip);
 }
 
 bool DockableMenuBar::eventFilter(QObject* watched, QEvent* event)
@@ -78,8 +93,8 @@ bool DockableMenuBar::eventFilter(QObject* watched, QEvent* event)
             m_rebuildPending = true;
             QTimer::singleShot(0, this, &DockableMenuBar::rebuild);
         }
-    } else if (event->type() == QEvent::StatusTip && !m_style.testFlag(FlyBy)) {
-        return true;   // no prompts while the user moves over the items
+    } else if (type == QEvent::StatusTip && watched != window()) {
+        return true;   // prompts reach the frame through sendPrompt only
     }
     return QToolBar::eventFilter(watched, event);
 }

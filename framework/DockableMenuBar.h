@@ -41,6 +41,7 @@ protected:
 
 private:
     void applyStyle();
+    void sendPrompt(const QString& prompt);
 
     PaneStyle m_style = Gripper;
     QPointer<QWidget> m_source;

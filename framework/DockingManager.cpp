@@ -294,8 +294,17 @@ void DockingManager::slideOut(DockPane* pane)
         if (other != pane)
             slideIn(other);
     }
-    pane->setGeometry(slideRect(pane));
+    const QRect wanted = slideRect(pane);
+    pane->setGeometry(wanted);
     pane->show();
+    // The pane may be larger than asked (its minimum size): keep its edge on the strip.
+    QPoint corner = wanted.topLeft();
+    const Qt::DockWidgetArea side = m_autoHidden.value(pane);
+    if (side == Qt::RightDockWidgetArea)
+        corner.setX(wanted.right() + 1 - pane->width());
+    else if (side == Qt::BottomDockWidgetArea)
+        corner.setY(wanted.bottom() + 1 - pane->height());
+    pane->move(corner);
     pane->raise();
     m_slideTimer->start(slideCheckMs);
 }

@@ -147,8 +147,9 @@ void DocumentTabGroups::forget(QWidget* document, bool alive)
             const QList<QWidget*> rest = documents();
             next = rest.isEmpty() ? nullptr : rest.first();
         }
-        m_active = nullptr;
-        setActive(next);
+        // Announced even when nothing is left, so that the frame can show its own menu.
+        m_active = next;
+        emit activeDocumentChanged(next);
     }
     layoutDocuments();
 }

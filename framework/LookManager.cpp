@@ -145,9 +145,13 @@ void LookManager::setLook(Look look)
 
 void LookManager::applyStyle()
 {
+    // With a style sheet in place the application's style is a wrapper without a name,
+    // so the manager remembers which style it set.
     const QString name = styleNameFor(m_look);
-    if (QApplication::style()->name().compare(name, Qt::CaseInsensitive) != 0)
+    if (m_styleName != name) {
         QApplication::setStyle(QStyleFactory::create(name));
+        m_styleName = name;
+    }
 }
 
 void LookManager::applyPalette()

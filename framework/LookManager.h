@@ -86,6 +86,7 @@ private:
     Office2007Style m_office2007Style = Office2007Style::Blue;
     bool m_windowsXp3dTabs = false;
     bool m_applied = false;
+    QString m_styleName;
     LookColors m_colors = colorsFor(Look::Office2007, Office2007Style::Blue);
 };
 

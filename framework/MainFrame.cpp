@@ -1,6 +1,7 @@
 #include "framework/MainFrame.h"
 
 #include "framework/Application.h"
+#include "framework/Profile.h"
 #include "framework/ChildFrame.h"
 #include "framework/CommandIds.h"
 #include "framework/Document.h"
@@ -8,6 +9,7 @@
 #include "framework/DocumentTemplate.h"
 #include "framework/RecentFileList.h"
 #include "framework/Resources.h"
+#include "framework/WorkspaceState.h"
 #include "framework/View.h"
 
 #include <QAction>
@@ -124,9 +126,17 @@ bool MainFrame::onCreate()
     return true;
 }
 
-void MainFrame::loadWorkspace() {}
+void MainFrame::loadWorkspace()
+{
+    if (Application* app = Application::instance())
+        WorkspaceState(this).restore(app->profile().settings());
+}
 
-void MainFrame::saveWorkspace() {}
+void MainFrame::saveWorkspace()
+{
+    if (Application* app = Application::instance())
+        WorkspaceState(this).save(app->profile().settings());
+}
 
 ChildFrame* MainFrame::activeChildFrame() const
 {

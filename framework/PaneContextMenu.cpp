@@ -7,7 +7,6 @@
 #include <QContextMenuEvent>
 #include <QMainWindow>
 #include <QMenu>
-#include <QTimer>
 #include <QToolBar>
 
 namespace desk {
@@ -16,6 +15,7 @@ PaneContextMenu::PaneContextMenu(DockingManager* manager, const Options& options
     : QObject(manager)
     , m_manager(manager)
     , m_options(options)
+    , m_watcher(new MenuWatcher([this](QMenu* menu) { expandPlaceholder(menu); }, this))
 {
     manager->frame()->installEventFilter(this);
 }
@@ -76,40 +76,13 @@ bool PaneContextMenu::eventFilter(QObject* watched, QEvent* event)
         menu->popup(request->globalPos());
         return true;
     }
-    if (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionChanged) {
-        // Menus change as documents are activated: look for the placeholder again.
-        for (const QPointer<QWidget>& source : std::as_const(m_sources)) {
-            if (source == watched)
-                QTimer::singleShot(0, this, [this, source] {
-                    if (source)
-                        scan(source);
-                });
-        }
-    }
     return QObject::eventFilter(watched, event);
 }
 
 void PaneContextMenu::attachTo(QWidget* menuSource)
 {
-    if (m_options.placeholderCommand == 0)
-        return;
-    m_sources << menuSource;
-    menuSource->installEventFilter(this);
-    scan(menuSource);
-}
-
-void PaneContextMenu::scan(QWidget* menuOwner)
-{
-    for (QAction* action : menuOwner->actions()) {
-        QMenu* submenu = action->menu();
-        if (!submenu)
-            continue;
-        if (!m_watchedMenus.contains(submenu)) {
-            m_watchedMenus << submenu;
-            connect(submenu, &QMenu::aboutToShow, this, [this, submenu] { expandPlaceholder(submenu); });
-        }
-        scan(submenu);
-    }
+    if (m_options.placeholderCommand != 0)
+        m_watcher->attachTo(menuSource);
 }
 
 void PaneContextMenu::expandPlaceholder(QMenu* menu)

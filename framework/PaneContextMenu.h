@@ -1,9 +1,10 @@
 #pragma once
 
+#include "framework/MenuWatcher.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QPointer>
 
 class QAction;
 class QMenu;
@@ -42,14 +43,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void scan(QWidget* menuOwner);
     void expandPlaceholder(QMenu* menu);
     bool overDockingArea(const QPoint& framePos) const;
 
     DockingManager* m_manager;
     Options m_options;
-    QList<QPointer<QMenu>> m_watchedMenus;
-    QList<QPointer<QWidget>> m_sources;
+    MenuWatcher* m_watcher;
     QMap<QMenu*, QList<QAction*>> m_inserted;
 };
 

@@ -23,6 +23,7 @@ StyledTabBar::StyledTabBar(QWidget* parent)
     setDrawBase(false);
     setElideMode(Qt::ElideRight);
     setUsesScrollButtons(true);
+    setExpanding(false);
     connect(this, &QTabBar::currentChanged, this, &StyledTabBar::placeCloseButton);
     connect(&LookManager::instance(), &LookManager::lookChanged, this, qOverload<>(&QWidget::update));
 }
