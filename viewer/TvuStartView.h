@@ -1,20 +1,12 @@
 #pragma once
 
-#include "framework/View.h"
-
-namespace desk {
-class WebBrowserWidget;
-}
+#include "framework/WebView.h"
 
 // The start page: an embedded browser showing the deployment's start page, titled "Start".
-class TvuStartView : public desk::View {
+class TvuStartView : public desk::WebView {
 public:
     TvuStartView();
     ~TvuStartView() override;
 
     void onInitialUpdate() override;
-    void onDraw(desk::DrawContext& context) override;
-
-private:
-    desk::WebBrowserWidget* m_browser = nullptr;
 };
