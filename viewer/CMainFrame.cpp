@@ -121,7 +121,7 @@ bool CMainFrame::onCreate()
     m_paneMenu = new desk::PaneContextMenu(m_docking, paneMenu);
     m_paneMenu->setParent(this);
     m_paneMenu->attachTo(menuBar());
-    connect(m_paneMenu, &desk::PaneContextMenu::commandRequested, this, [this](int id) { runCommand(id); });
+    connect(m_paneMenu, &desk::PaneContextMenu::commandRequested, this, [this](int id) { routeCommand(id); });
 
     connect(&desk::RegularFont::instance(), &desk::RegularFont::settingsChanged, this, &CMainFrame::OnSettingChange);
     setPrefixTitle(true);
@@ -147,7 +147,7 @@ void CMainFrame::showMenu(int menuId)
 void CMainFrame::onMenuItemTriggered(QAction* item)
 {
     if (const int id = desk::Resources::commandIdOf(item))
-        runCommand(id);
+        routeCommand(id);
 }
 
 bool CMainFrame::CreateDockingWindows()
