@@ -27,6 +27,10 @@ int main(int argc, char** argv)
     }
     // The start page's browser shares its GL contexts with the toolkit's; set before it starts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The browser's page is composed in software: composing it with OpenGL in the window
+    // where the render views draw with their own GL contexts crashes the toolkit.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
     // The toolkit as the framework would start it, but ended here, before the static objects
     // (the application object among them) go: ending it after them crashes at exit.
     qputenv("QT_QPA_PLATFORM", "xcb");

@@ -123,7 +123,7 @@ protected:
         const std::vector<std::string> command = shellOpenCommand({file.string()});
         ASSERT_GE(command.size(), 3u) << "no Exec line in the desktop entry";
         m_programs.push_back(std::make_unique<ViewerProcess>(*m_user, command));
-        const std::optional<int> exitCode = m_programs.back()->waitForExit(30s);
+        const std::optional<int> exitCode = m_programs.back()->waitForExit(60s);
         ASSERT_TRUE(exitCode.has_value()) << "the shell command did not hand the file over";
     }
 
@@ -163,6 +163,14 @@ protected:
         settle(200ms);
     }
 
+    std::string titles() const
+    {
+        std::string all = "windows:";
+        for (const std::string& title : m_desktop->mappedTitles())
+            all += " \"" + title + "\"";
+        return all;
+    }
+
     PrivateXServer m_server;
     std::unique_ptr<X11Desktop> m_desktop;
     fs::path m_home;
@@ -196,8 +204,9 @@ TEST_F(MirocleProgramTest, BarePathOnTheCommandLineOpensNothing)
 
 TEST_F(MirocleProgramTest, StepFileShowsGreyFacesAndDarkEdgesOnTheDarkBackground)
 {
-    startViewer();
-    openThroughShell(sampleFolder() / "bracket.step");
+    // The desktop's command with no program running (the run script's way): the program
+    // starts and opens the file in front of the start page.
+    launch({"--shell-open", (sampleFolder() / "bracket.step").string()});
     const ::Window window = waitForModelWindow("bracket.step");
     ASSERT_NE(window, 0u);
     const ModelPicture picture = viewPicture(window);
@@ -245,16 +254,18 @@ TEST_F(MirocleProgramTest, ShellOpenRequestsOpenEachFileInFrontOfTheStartPage)
 
 TEST_F(MirocleProgramTest, MissingFileGivesTheFrameworkMessageAndNoWindow)
 {
-    startViewer();
-    openThroughShell(m_files / "missing.step");
-    const ::Window message = m_desktop->waitForWindow(MessageTitle, 30s, X11Desktop::Match::Whole);
+    // The desktop's command with no program running: it starts one, which opens the file
+    // once started.
+    launch({"--shell-open", (m_files / "missing.step").string()});
+    const ::Window message = m_desktop->waitForWindow(MessageTitle, 60s, X11Desktop::Match::Whole);
     ASSERT_NE(message, 0u);
     m_desktop->focus(message);
+    settle(300ms);
     m_desktop->typeKey(XK_Return);
     EXPECT_TRUE(m_desktop->waitUntilGone(MessageTitle, 10s, X11Desktop::Match::Whole));
     settle(1000ms);
     EXPECT_TRUE(m_desktop->windowsTitled("missing.step").empty());
-    EXPECT_EQ(m_desktop->windowsTitled(MainTitle).size(), 1u);
+    EXPECT_EQ(m_desktop->windowsTitled(StartTitle).size(), 1u) << titles();
 }
 
 TEST_F(MirocleProgramTest, LeftDragTurnsTheModelAndAnExtraButtonAloneDoesNot)

@@ -216,14 +216,18 @@ void X11Desktop::releaseButton(unsigned button) const
 
 void X11Desktop::typeKey(unsigned long keysym, const std::vector<unsigned long>& modifiers) const
 {
+    // One event at a time, as fingers would: the toolkit sees each before the next.
+    const auto send = [this](unsigned long symbol, bool press) {
+        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, symbol), press ? True : False, CurrentTime);
+        XSync(m_display, False);
+        settle(std::chrono::milliseconds(30));
+    };
     for (unsigned long modifier : modifiers)
-        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, modifier), True, CurrentTime);
-    const KeyCode code = XKeysymToKeycode(m_display, keysym);
-    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
-    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        send(modifier, true);
+    send(keysym, true);
+    send(keysym, false);
     for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
-        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, *it), False, CurrentTime);
-    XFlush(m_display);
+        send(*it, false);
 }
 
 void X11Desktop::askToClose(::Window window) const
@@ -243,7 +247,8 @@ void X11Desktop::focus(::Window window) const
 {
     XRaiseWindow(m_display, window);
     XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
-    XFlush(m_display);
+    XSync(m_display, False);
+    settle(std::chrono::milliseconds(200));
 }
 
 void X11Desktop::sync() const
