@@ -1,6 +1,15 @@
 #include "viewer/CMainFrame.h"
 
 #include "framework/CommandIds.h"
+#include "framework/CommandToolBar.h"
+#include "framework/CustomizeDialog.h"
+#include "framework/DocumentArea.h"
+#include "framework/DocumentTabGroups.h"
+#include "framework/KeyboardManager.h"
+#include "framework/ToolBarImages.h"
+#include "framework/ToolBarManager.h"
+#include "framework/WindowsDialog.h"
+#include "framework/WindowsMenu.h"
 #include "framework/CommandState.h"
 #include "framework/DockableMenuBar.h"
 #include "framework/DockingManager.h"
@@ -22,6 +31,16 @@
 namespace {
 
 const QString ApplicationLookEntry = QStringLiteral("ApplicationLook");
+// The largest user button-image file that is read.
+constexpr qint64 UserImagesMaximumSize = 819200;
+// The commands that personalised menus always show, in this order.
+const QList<int> BasicCommands = {
+    desk::ids::FileNew,         desk::ids::FileOpen,       desk::ids::FileSave,
+    desk::ids::FilePrint,       desk::ids::AppExit,        desk::ids::EditCut,
+    desk::ids::EditPaste,       desk::ids::EditUndo,       desk::ids::AppAbout,
+    desk::ids::ViewStatusBar,   desk::ids::ViewToolbar,    mirocle::ids::LookOffice2003,
+    mirocle::ids::LookVisualStudio2005, mirocle::ids::LookOffice2007Blue, mirocle::ids::LookOffice2007Silver,
+    mirocle::ids::LookOffice2007Black,  mirocle::ids::LookOffice2007Aqua, mirocle::ids::LookWindows7};
 // Until a saved placement says otherwise.
 constexpr QSize DefaultSize(1024, 768);
 
@@ -75,6 +94,8 @@ CMainFrame::CMainFrame()
     onUpdateRange(mirocle::ids::FirstLook, mirocle::ids::LastLook,
                   [this](desk::CommandState& state) { OnUpdateApplicationLook(state); });
     onCommand(desk::ids::ViewStatusBar, [this] { OnViewStatusBar(); });
+    onCommand(mirocle::ids::WindowManager, [this] { OnWindowManager(); });
+    onCommand(mirocle::ids::ViewCustomize, [this] { OnViewCustomize(); });
     onUpdate(desk::ids::ViewStatusBar,
              [this](desk::CommandState& state) { state.setCheck(m_statusBar && m_statusBar->isVisible()); });
 }
@@ -88,11 +109,24 @@ bool CMainFrame::onCreate()
     // Before any pane exists, so that every pane is made under the chosen look.
     OnApplicationLook(theApp.m_nAppLook);
 
+    desk::TabGroupSettings tabs;
+    tabs.style = desk::TabStyle::OneNote;
+    tabs.activeTabCloseButton = true;
+    tabs.tabIcons = false;
+    tabs.autoColor = true;
+    tabs.documentMenu = true;
+    documentArea()->tabGroups()->setSettings(tabs);
+
     m_menuBar = new desk::DockableMenuBar(this);
     m_menuBar->setSource(menuBar());
     menuBar()->hide();
     m_menuBar->setPaneStyle(m_menuBar->paneStyle() | desk::DockableMenuBar::SizeDynamic
                             | desk::DockableMenuBar::Tooltips | desk::DockableMenuBar::FlyBy);
+
+    m_toolBars = new desk::ToolBarManager(this);
+    m_toolBars->initUserToolbars(mirocle::ids::FirstUserToolbar, mirocle::ids::LastUserToolbar);
+    m_toolBars->setCommandRoute([this](int id) { routeCommand(id); });
+    m_toolBars->setCreateHandler([this](const QString& name, int id) { return OnToolbarCreateNew(name, id); });
 
     m_statusBar = new desk::FrameStatusBar(this);
     m_statusBar->setIdleText(desk::Resources::instance().string(desk::ids::IdleMessageString));
@@ -123,6 +157,30 @@ bool CMainFrame::onCreate()
     m_paneMenu->attachTo(menuBar());
     connect(m_paneMenu, &desk::PaneContextMenu::commandRequested, this, [this](int id) { routeCommand(id); });
 
+    auto* windowsMenu = new desk::WindowsMenu(
+        {[this] {
+             QList<QWidget*> windows;
+             for (QWidget* window : documentArea()->tabGroups()->documents())
+                 windows.append(window);
+             return windows;
+         },
+         [this] { return documentArea()->tabGroups()->activeDocument(); },
+         [this](QWidget* window) { documentArea()->tabGroups()->activateDocument(window); }},
+        this);
+    windowsMenu->enableWindowsDialog(mirocle::ids::WindowManager,
+                                     desk::Resources::instance().string(mirocle::ids::WindowManagerString), true);
+    windowsMenu->attachTo(menuBar());
+    connect(windowsMenu, &desk::WindowsMenu::commandRequested, this, [this](int id) { routeCommand(id); });
+
+    desk::CommandToolBar::enableQuickCustomization(true);
+    m_userImages = std::make_unique<desk::ToolBarImages>();
+    if (!m_toolBars->userImages() && m_userImages->load(QStringLiteral("./UserImages.bmp"), UserImagesMaximumSize))
+        m_toolBars->setUserImages(m_userImages.get());
+    m_toolBars->setBasicCommands(BasicCommands);
+
+    auto* keyboard = new desk::KeyboardManager(this);
+    keyboard->setCommandRoute([this](int id) { routeCommand(id); });
+
     connect(&desk::RegularFont::instance(), &desk::RegularFont::settingsChanged, this, &CMainFrame::OnSettingChange);
     setPrefixTitle(true);
     resize(DefaultSize);
@@ -131,7 +189,44 @@ bool CMainFrame::onCreate()
 
 bool CMainFrame::loadFrame(int resourceId)
 {
-    return desk::MainFrame::loadFrame(resourceId);
+    if (!desk::MainFrame::loadFrame(resourceId))
+        return false;
+    // Toolbars the saved workspace brought back get the customise button too.
+    for (int index = 0; index < 10; ++index)
+        if (desk::CommandToolBar* toolBar = m_toolBars->userToolbarByIndex(index))
+            enableCustomizeButton(toolBar);
+    return true;
+}
+
+desk::CommandToolBar* CMainFrame::OnToolbarCreateNew(const QString& name, int id)
+{
+    desk::CommandToolBar* toolBar = m_toolBars->createUserToolbar(name, id);
+    if (toolBar)
+        enableCustomizeButton(toolBar);
+    return toolBar;
+}
+
+void CMainFrame::enableCustomizeButton(desk::CommandToolBar* toolBar)
+{
+    toolBar->enableCustomizeButton(true, mirocle::ids::ViewCustomize,
+                                   desk::Resources::instance().string(mirocle::ids::CustomizeLabelString), true);
+}
+
+void CMainFrame::OnWindowManager()
+{
+    desk::WindowsDialog dialog(documentArea()->tabGroups(), false, this);
+    dialog.exec();
+}
+
+// Modeless; the dialog frees itself when it closes.
+void CMainFrame::OnViewCustomize()
+{
+    auto* dialog = new desk::CustomizeDialog(this, true,
+                                             desk::CustomizeDialog::MenuShadows | desk::CustomizeDialog::TextLabels
+                                                 | desk::CustomizeDialog::MenuAnimations
+                                                 | desk::CustomizeDialog::NoHelp);
+    dialog->enableUserDefinedToolbars(true);
+    dialog->create();
 }
 
 // The menus open from the dockable menu bar's buttons, not from the toolkit's menu bar,

@@ -2,11 +2,16 @@
 
 #include "framework/MainFrame.h"
 
+#include <memory>
+
 namespace desk {
+class CommandToolBar;
 class DockableMenuBar;
 class DockingManager;
 class FrameStatusBar;
 class PaneContextMenu;
+class ToolBarImages;
+class ToolBarManager;
 }
 class COutputWnd;
 
@@ -33,6 +38,10 @@ private:
     void SetDockingWindowIcons(bool hiColorIcons);
     void OnUpdateApplicationLook(desk::CommandState& state);
     void OnViewStatusBar();
+    void OnWindowManager();
+    void OnViewCustomize();
+    desk::CommandToolBar* OnToolbarCreateNew(const QString& name, int id);
+    void enableCustomizeButton(desk::CommandToolBar* toolBar);
     void onMenuItemTriggered(QAction* item);
 
     desk::DockableMenuBar* m_menuBar = nullptr;
@@ -40,4 +49,6 @@ private:
     desk::DockingManager* m_docking = nullptr;
     desk::PaneContextMenu* m_paneMenu = nullptr;
     COutputWnd* m_outputPane = nullptr;
+    desk::ToolBarManager* m_toolBars = nullptr;
+    std::unique_ptr<desk::ToolBarImages> m_userImages;
 };

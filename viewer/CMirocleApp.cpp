@@ -2,7 +2,10 @@
 
 #include "framework/CommandIds.h"
 #include "framework/CommandLineInfo.h"
+#include "framework/ContextMenuManager.h"
 #include "framework/DocumentTemplate.h"
+#include "framework/Resources.h"
+#include "framework/TooltipManager.h"
 #include "viewer/CAboutDlg.h"
 #include "viewer/CChildFrame.h"
 #include "viewer/CMainFrame.h"
@@ -42,6 +45,9 @@ bool CMirocleApp::initInstance()
 
     setRegistryKey(QStringLiteral("Tolvane Viewer x64 5"));
     loadStdProfileSettings(RecentFileCount);
+
+    // Tooltips of every kind in the current look's colours.
+    desk::TooltipManager::instance().setParams(desk::TooltipManager::All, desk::TooltipParams());
 
     if (!addDocumentTypes())
         return false;
@@ -91,7 +97,13 @@ int CMirocleApp::exitInstance()
     return desk::Application::exitInstance();
 }
 
-void CMirocleApp::preLoadState() {}
+// Registers popup menu 119 under the name string 306 gives ("Edit").
+void CMirocleApp::preLoadState()
+{
+    desk::ContextMenuManager::instance().addMenu(
+        desk::Resources::instance().string(mirocle::ids::EditMenuNameString), mirocle::ids::EditPopupMenu,
+        [](QWidget* parent) { return desk::Resources::instance().createPopupMenu(mirocle::ids::EditPopupMenu, 0, parent); });
+}
 
 void CMirocleApp::OnAppAbout()
 {
