@@ -27,22 +27,24 @@ X11Desktop::~X11Desktop()
         XCloseDisplay(m_display);
 }
 
-void X11Desktop::collectTopLevels(::Window parent, std::vector<::Window>& into) const
+std::vector<::Window> X11Desktop::viewableChildren(::Window parent, bool withOverrideRedirect) const
 {
     ::Window root = 0;
     ::Window parentOfParent = 0;
     ::Window* children = nullptr;
     unsigned count = 0;
+    std::vector<::Window> viewable;
     if (!XQueryTree(m_display, parent, &root, &parentOfParent, &children, &count))
-        return;
+        return viewable;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(m_display, children[i], &attributes) && attributes.map_state == IsViewable
-            && !attributes.override_redirect)
-            into.push_back(children[i]);
+            && (withOverrideRedirect || !attributes.override_redirect))
+            viewable.push_back(children[i]);
     }
     if (children)
         XFree(children);
+    return viewable;
 }
 
 std::string X11Desktop::title(::Window window) const
@@ -71,8 +73,7 @@ std::string X11Desktop::title(::Window window) const
 
 std::vector<::Window> X11Desktop::windowsTitled(const std::string& text, Match match) const
 {
-    std::vector<::Window> all;
-    collectTopLevels(DefaultRootWindow(m_display), all);
+    const std::vector<::Window> all = viewableChildren(DefaultRootWindow(m_display), false);
     std::vector<::Window> matching;
     for (::Window window : all) {
         const std::string windowTitle = title(window);
@@ -84,8 +85,7 @@ std::vector<::Window> X11Desktop::windowsTitled(const std::string& text, Match m
 
 std::vector<std::string> X11Desktop::mappedTitles() const
 {
-    std::vector<::Window> all;
-    collectTopLevels(DefaultRootWindow(m_display), all);
+    const std::vector<::Window> all = viewableChildren(DefaultRootWindow(m_display), false);
     std::vector<std::string> titles;
     for (::Window window : all)
         titles.push_back(title(window));
@@ -117,21 +117,10 @@ bool X11Desktop::waitUntilGone(const std::string& text, std::chrono::millisecond
 
 void X11Desktop::collectViewable(::Window parent, std::vector<::Window>& into) const
 {
-    ::Window root = 0;
-    ::Window parentOfParent = 0;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(m_display, parent, &root, &parentOfParent, &children, &count))
-        return;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(m_display, children[i], &attributes) && attributes.map_state == IsViewable) {
-            into.push_back(children[i]);
-            collectViewable(children[i], into);
-        }
+    for (::Window child : viewableChildren(parent, true)) {
+        into.push_back(child);
+        collectViewable(child, into);
     }
-    if (children)
-        XFree(children);
 }
 
 ::Window X11Desktop::largestChildWindow(::Window topLevel, int minimumSide) const

@@ -59,7 +59,9 @@ public:
     void sync() const;
 
 private:
-    void collectTopLevels(::Window parent, std::vector<::Window>& into) const;
+    // Mapped children of a window; top-level windows are the root's children that are not
+    // override-redirect (menus and tooltips are).
+    std::vector<::Window> viewableChildren(::Window parent, bool withOverrideRedirect) const;
     void collectViewable(::Window parent, std::vector<::Window>& into) const;
 
     Display* m_display = nullptr;
