@@ -81,11 +81,13 @@ protected:
         fs::remove_all(m_home, ignored);
     }
 
-    ViewerProcess& launch(const std::vector<std::string>& arguments)
+    ViewerProcess& launch(const std::vector<std::string>& arguments) { return launchAs(*m_user, arguments); }
+
+    ViewerProcess& launchAs(const ViewerUser& user, const std::vector<std::string>& arguments)
     {
         std::vector<std::string> command{mirocleProgram()};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        m_programs.push_back(std::make_unique<ViewerProcess>(*m_user, command));
+        m_programs.push_back(std::make_unique<ViewerProcess>(user, command));
         return *m_programs.back();
     }
 
@@ -340,6 +342,24 @@ TEST_F(MirocleProgramTest, LookChosenFromTheViewMenuPersistsAcrossARestart)
     window = startViewer();
     ASSERT_NE(window, 0u);
     EXPECT_EQ(m_user->profileValue("Workspace", "ApplicationLook"), "208");
+}
+
+TEST_F(MirocleProgramTest, TwoUsersKeepSeparateLooks)
+{
+    const ::Window window = startViewer();
+    ASSERT_NE(window, 0u);
+    pointAt(window);
+    // View > Application Look > Visual Studio 2005
+    pressMenu(XK_v, {XK_a, XK_5});
+    EXPECT_EQ(m_user->profileValue("Workspace", "ApplicationLook"), "209");
+    m_programs.clear();
+    ASSERT_TRUE(m_desktop->waitUntilGone(StartTitle, 10s));
+
+    const ViewerUser other(m_home / "other");
+    launchAs(other, {});
+    ASSERT_NE(m_desktop->waitForWindow(StartTitle, 60s), 0u);
+    EXPECT_EQ(other.profileValue("Workspace", "ApplicationLook"), "216");
+    EXPECT_EQ(m_user->profileValue("Workspace", "ApplicationLook"), "209");
 }
 
 TEST_F(MirocleProgramTest, AboutBoxEndsWithEnterEscapeAndTheCloseBox)
