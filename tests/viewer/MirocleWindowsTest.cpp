@@ -6,6 +6,7 @@
 #include "PrivateXServer.h"
 #include "ViewerProcess.h"
 #include "framework/ChildFrame.h"
+#include "framework/CommandIds.h"
 #include "framework/CommandState.h"
 #include "framework/Document.h"
 #include "framework/DocumentArea.h"
@@ -19,13 +20,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -122,6 +127,28 @@ TEST_F(MirocleWindowsTest, OutputPaneHoldsOneLogTabWithTheTwoWelcomeLines)
         if (list != pane->logList() && list->size().isEmpty())
             ++unsized;
     EXPECT_EQ(unsized, 2);
+}
+
+TEST_F(MirocleWindowsTest, CopyAndClearOnlySaySoAndChangeNothing)
+{
+    COutputList* log = m_frame->outputPane()->logList();
+    const QStringList linesBefore = log->lines();
+    QApplication::clipboard()->setText(QStringLiteral("left alone"));
+    for (const auto& [command, text] : {std::pair{desk::ids::EditCopy, "Copy output"},
+                                        std::pair{desk::ids::EditClear, "Clear output"}}) {
+        SCOPED_TRACE(text);
+        QString shown;
+        QTimer::singleShot(300, [&shown] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        EXPECT_TRUE(log->runCommand(command));
+        EXPECT_EQ(shown, text);
+        EXPECT_EQ(log->lines(), linesBefore);
+        EXPECT_EQ(QApplication::clipboard()->text(), "left alone");
+    }
 }
 
 TEST_F(MirocleWindowsTest, HideFromTheListsMenuHidesThePane)
