@@ -24,6 +24,7 @@
 #include <osgDB/ReadFile>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +44,8 @@ struct Sample
 {
     double coldSeconds = 0.0; // the first run in the process, which sets up the libraries
     double seconds = 0.0;     // the second run
+    double cpuSeconds = 0.0;  // the second run's processor time, all threads: steadier than
+                              // the wall clock on a busy machine
     double peakMegabytes = 0.0;
     double triangles = 0.0;
     double deviationRatio = 0.0; // largest achieved deflection over the part's diagonal
@@ -53,6 +56,13 @@ struct Sample
 double Seconds(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double CpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 double PeakMegabytes()
@@ -101,6 +111,7 @@ Sample Median(std::vector<Sample> samples)
     median.ok = std::all_of(samples.begin(), samples.end(), [](const Sample& s) { return s.ok; });
     median.coldSeconds = middle(&Sample::coldSeconds);
     median.seconds = middle(&Sample::seconds);
+    median.cpuSeconds = middle(&Sample::cpuSeconds);
     median.peakMegabytes = middle(&Sample::peakMegabytes);
     median.triangles = middle(&Sample::triangles);
     median.deviationRatio = middle(&Sample::deviationRatio);
@@ -171,8 +182,10 @@ void ColdAndWarm(const std::function<bool(Sample&)>& read, Sample& sample)
     sample.ok = read(first);
     sample.coldSeconds = Seconds(start);
     start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds();
     sample.ok = read(sample) && sample.ok;
     sample.seconds = Seconds(start);
+    sample.cpuSeconds = CpuSeconds() - cpuStart;
 }
 
 // The mesh's size and our layer's time, after an untimed read and mesh.
@@ -212,14 +225,17 @@ void CompareLayers(const std::string& path, int runs)
         std::printf("  cannot be read\n");
         return;
     }
-    std::printf("  %9.0f triangles                 first run   second run   peak memory\n",
+    std::printf("  %9.0f triangles               first run  second run  (processor)  peak memory\n",
                 layer.triangles);
-    std::printf("  (a) read + mesh with Open CASCADE %9.1f ms %9.1f ms %10.1f MB\n",
-                kernel.coldSeconds * 1e3, kernel.seconds * 1e3, kernel.peakMegabytes);
-    std::printf("  (b) osgDB::readNodeFile           %9.1f ms %9.1f ms %10.1f MB\n",
-                registry.coldSeconds * 1e3, registry.seconds * 1e3, registry.peakMegabytes);
-    std::printf("  ratio b/a                         %12.3f %12.3f %13.3f\n",
+    std::printf("  (a) read + mesh with Open CASCADE %8.1f ms %8.1f ms %9.1f ms %9.1f MB\n",
+                kernel.coldSeconds * 1e3, kernel.seconds * 1e3, kernel.cpuSeconds * 1e3,
+                kernel.peakMegabytes);
+    std::printf("  (b) osgDB::readNodeFile           %8.1f ms %8.1f ms %9.1f ms %9.1f MB\n",
+                registry.coldSeconds * 1e3, registry.seconds * 1e3, registry.cpuSeconds * 1e3,
+                registry.peakMegabytes);
+    std::printf("  ratio b/a                         %11.3f %11.3f %12.3f %12.3f\n",
                 registry.coldSeconds / kernel.coldSeconds, registry.seconds / kernel.seconds,
+                registry.cpuSeconds / kernel.cpuSeconds,
                 registry.peakMegabytes / kernel.peakMegabytes);
     std::printf("  our layer alone (mesh to geode)   %9.1f ms = %.1f %% of (a)'s second run\n",
                 layer.layerSeconds * 1e3, 100.0 * layer.layerSeconds / kernel.seconds);
