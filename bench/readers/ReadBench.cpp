@@ -152,13 +152,17 @@ void MeasureMesh(const TopoDS_Shape& shape, Sample& sample)
     }
 }
 
-// Our own layer alone, outside the clock of (a): the meshed shape into a geode.
+// Our own layer alone, outside the clock of (a): the meshed shape into a geode. The second
+// of two runs is timed, as (a)'s is.
 void MeasureLayer(const TopoDS_Shape& shape, Sample& sample)
 {
-    const auto start = std::chrono::steady_clock::now();
-    Vessik::TvTopoShapeVisitorOSG visitor;
-    Vessik::TessellationReporter(visitor).Report(shape);
-    sample.layerSeconds = Seconds(start);
+    for (int run = 0; run < 2; ++run)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        Vessik::TvTopoShapeVisitorOSG visitor;
+        Vessik::TessellationReporter(visitor).Report(shape);
+        sample.layerSeconds = Seconds(start);
+    }
 }
 
 // (a) Open CASCADE alone: read and mesh with the kernel's settings.
