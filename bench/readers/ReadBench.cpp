@@ -216,13 +216,21 @@ void MeshWith(const std::string& path, double linearRatio, double angle, Sample&
 
 void CompareLayers(const std::string& path, int runs)
 {
-    const Sample kernel = Repeat(runs, [&](Sample& s) {
-        ColdAndWarm(std::bind(ReadAndMesh, std::cref(path), std::placeholders::_1), s);
-    });
-    const Sample layer = Repeat(runs, [&](Sample& s) { MeshThenLayer(path, s); });
-    const Sample registry = Repeat(runs, [&](Sample& s) {
-        ColdAndWarm(std::bind(ReadThroughRegistry, std::cref(path), std::placeholders::_1), s);
-    });
+    // Interleaved, so that a change in the machine's load weighs on both sides alike.
+    std::vector<Sample> kernelSamples, registrySamples, layerSamples;
+    for (int i = 0; i < runs; ++i)
+    {
+        kernelSamples.push_back(InChild([&](Sample& s) {
+            ColdAndWarm(std::bind(ReadAndMesh, std::cref(path), std::placeholders::_1), s);
+        }));
+        registrySamples.push_back(InChild([&](Sample& s) {
+            ColdAndWarm(std::bind(ReadThroughRegistry, std::cref(path), std::placeholders::_1), s);
+        }));
+        layerSamples.push_back(InChild([&](Sample& s) { MeshThenLayer(path, s); }));
+    }
+    const Sample kernel = Median(kernelSamples);
+    const Sample registry = Median(registrySamples);
+    const Sample layer = Median(layerSamples);
     std::printf("%s\n", path.c_str());
     if (!kernel.ok || !registry.ok || !layer.ok)
     {
