@@ -2,16 +2,14 @@
 
 #include <QWidget>
 
-class QStackedWidget;
-class QTabBar;
-
 namespace desk {
 
 class ChildFrame;
+class DocumentTabGroups;
 
-// The main frame's central area: the document windows as tabs. A window joins the area
-// hidden as soon as it is made (so its native view never changes parents) and gets its tab
-// when shown.
+// The main frame's central area: the document windows as tabs, in tabbed groups. A window
+// joins the area hidden as soon as it is made (so its native view never changes parents,
+// not even when its tab moves to another group) and gets its tab when shown.
 class DocumentArea : public QWidget {
     Q_OBJECT
 public:
@@ -23,18 +21,16 @@ public:
     void activate(ChildFrame* frame);
     ChildFrame* activeFrame() const;
     QList<ChildFrame*> frames() const; // in tab order, shown windows only
+    // The groups and their settings (tab style, close button, icons, colours, menu).
+    DocumentTabGroups* tabGroups() const { return m_groups; }
 
 signals:
     void activeFrameChanged(desk::ChildFrame* frame);
 
 private:
-    int tabOf(const ChildFrame* frame) const;
-    void forget(QObject* frame);
-    void retitle(ChildFrame* frame);
-    void onCurrentTabChanged(int index);
+    void onActiveChanged(ChildFrame* frame);
 
-    QTabBar* m_tabs;
-    QStackedWidget* m_stack;
+    DocumentTabGroups* m_groups;
     ChildFrame* m_active = nullptr;
 };
 

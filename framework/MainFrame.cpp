@@ -1,6 +1,7 @@
 #include "framework/MainFrame.h"
 
 #include "framework/Application.h"
+#include "framework/Profile.h"
 #include "framework/ChildFrame.h"
 #include "framework/CommandIds.h"
 #include "framework/Document.h"
@@ -8,6 +9,7 @@
 #include "framework/DocumentTemplate.h"
 #include "framework/RecentFileList.h"
 #include "framework/Resources.h"
+#include "framework/WorkspaceState.h"
 #include "framework/View.h"
 
 #include <QAction>
@@ -18,6 +20,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QMimeData>
 #include <QShortcut>
 #include <QTimer>
@@ -87,6 +90,16 @@ MainFrame::MainFrame() : m_area(new DocumentArea(this))
     });
     qApp->installEventFilter(this);
     onCommand(ids::WindowNew, [this] { onWindowNew(); });
+    // The status bar's command shows and hides the frame's status bar, if it has one.
+    onCommand(ids::ViewStatusBar, [this] {
+        if (QStatusBar* bar = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
+            bar->setVisible(bar->isHidden());
+    });
+    onUpdate(ids::ViewStatusBar, [this](CommandState& state) {
+        const QStatusBar* bar = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+        state.enable(bar);
+        state.setCheck(bar && !bar->isHidden());
+    });
 }
 
 MainFrame::~MainFrame()
@@ -124,9 +137,17 @@ bool MainFrame::onCreate()
     return true;
 }
 
-void MainFrame::loadWorkspace() {}
+void MainFrame::loadWorkspace()
+{
+    if (Application* app = Application::instance())
+        WorkspaceState(this).restore(app->profile().settings());
+}
 
-void MainFrame::saveWorkspace() {}
+void MainFrame::saveWorkspace()
+{
+    if (Application* app = Application::instance())
+        WorkspaceState(this).save(app->profile().settings());
+}
 
 ChildFrame* MainFrame::activeChildFrame() const
 {

@@ -1,0 +1,70 @@
+#include "framework/AutoHideStrip.h"
+
+#include "framework/DockPane.h"
+
+#include <QEvent>
+#include <QToolButton>
+
+namespace desk {
+
+AutoHideStrip::AutoHideStrip(Qt::DockWidgetArea side, QWidget* parent)
+    : QToolBar(parent)
+    , m_side(side)
+{
+    static const QMap<Qt::DockWidgetArea, QString> names = {
+        {Qt::LeftDockWidgetArea, QStringLiteral("left")},
+        {Qt::RightDockWidgetArea, QStringLiteral("right")},
+        {Qt::TopDockWidgetArea, QStringLiteral("top")},
+        {Qt::BottomDockWidgetArea, QStringLiteral("bottom")},
+    };
+    setObjectName(QStringLiteral("autoHideStrip-%1").arg(names.value(side)));
+    setMovable(false);
+    setFloatable(false);
+    setIconSize(QSize(16, 16));
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Not a toolbar the user manages: it comes and goes with its panes.
+    toggleViewAction()->setVisible(false);
+    hide();
+}
+
+void AutoHideStrip::addPane(DockPane* pane)
+{
+    if (m_buttons.contains(pane))
+        return;
+    auto* button = new QToolButton(this);
+    button->setText(pane->windowTitle());
+    button->setIcon(pane->windowIcon());
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    button->installEventFilter(this);
+    connect(button, &QToolButton::clicked, this, [this, pane] { emit paneClicked(pane); });
+    addWidget(button);
+    m_buttons.insert(pane, button);
+    show();
+}
+
+void AutoHideStrip::removePane(DockPane* pane)
+{
+    QToolButton* button = m_buttons.take(pane);
+    if (!button)
+        return;
+    for (QAction* action : actions()) {
+        if (widgetForAction(action) == button)
+            removeAction(action);
+    }
+    button->deleteLater();
+    setVisible(!m_buttons.isEmpty());
+}
+
+bool AutoHideStrip::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Enter) {
+        for (auto it = m_buttons.begin(); it != m_buttons.end(); ++it) {
+            if (it.value() == watched)
+                emit paneHovered(it.key());
+        }
+    }
+    return QToolBar::eventFilter(watched, event);
+}
+
+} // namespace desk

@@ -1,0 +1,443 @@
+#include "framework/CustomizeDialog.h"
+
+#include "framework/CommandAction.h"
+#include "framework/CommandToolBar.h"
+#include "framework/ContextMenuManager.h"
+#include "framework/KeyboardManager.h"
+#include "framework/ToolBarManager.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDataStream>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace desk {
+
+namespace {
+
+const QString allCommands = QStringLiteral("All Commands");
+
+QString plain(const QString& text) { return QString(text).remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0); }
+
+// A command list whose items drag onto toolbars as commands.
+class CommandList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override
+    {
+        if (items.isEmpty())
+            return nullptr;
+        const QListWidgetItem* item = items.first();
+        QByteArray data;
+        QDataStream out(&data, QIODevice::WriteOnly);
+        out << item->data(Qt::UserRole).toInt() << item->data(Qt::UserRole + 1).toString() << item->icon();
+        auto* mime = new QMimeData;
+        mime->setData(CommandToolBar::mimeType(), data);
+        return mime;
+    }
+    QStringList mimeTypes() const override { return {CommandToolBar::mimeType()}; }
+};
+
+} // namespace
+
+CustomizeDialog::CustomizeDialog(QMainWindow* frame, bool autoSetFromMenus, Flags flags,
+                                 const QList<QWidget*>& extraPages)
+    : QDialog(frame)
+    , m_frame(frame)
+    , m_toolBars(ToolBarManager::of(frame))
+    , m_keyboard(KeyboardManager::of(frame))
+    , m_flags(flags)
+    , m_autoSetFromMenus(autoSetFromMenus)
+    , m_menuSource(frame->menuBar())
+    , m_extraPages(extraPages)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(tr("Customize"));
+    setModal(false);
+}
+
+void CustomizeDialog::enableUserDefinedToolbars(bool on) { m_userToolbars = on; }
+void CustomizeDialog::setMenuSource(QWidget* source) { m_menuSource = source; }
+
+void CustomizeDialog::addCommand(const QString& category, int id, const QString& text, const QIcon& icon)
+{
+    for (const Command& each : std::as_const(m_commands)) {
+        if (each.id == id && each.category == category)
+            return;
+    }
+    m_commands << Command{category, id, plain(text), icon};
+}
+
+void CustomizeDialog::collectFromMenus(QWidget* owner, const QString& category)
+{
+    for (QAction* action : owner->actions()) {
+        if (QMenu* submenu = action->menu()) {
+            collectFromMenus(submenu, category.isEmpty() ? plain(action->text()) : category);
+        } else if (commandIdOf(action) > 0 && !category.isEmpty()) {
+            addCommand(category, commandIdOf(action), action->text(), action->icon());
+        }
+    }
+}
+
+QStringList CustomizeDialog::categories() const
+{
+    QStringList result;
+    for (const Command& each : m_commands) {
+        if (!result.contains(each.category))
+            result << each.category;
+    }
+    return result << allCommands;
+}
+
+QList<int> CustomizeDialog::commandsIn(const QString& category) const
+{
+    QList<int> ids;
+    for (const Command& each : m_commands) {
+        if ((category == allCommands || each.category == category) && !ids.contains(each.id))
+            ids << each.id;
+    }
+    return ids;
+}
+
+void CustomizeDialog::create()
+{
+    if (m_autoSetFromMenus && m_menuSource)
+        collectFromMenus(m_menuSource, QString());
+    m_pages = new QTabWidget(this);
+    m_pages->addTab(buildCommandsPage(), tr("&Commands"));
+    m_pages->addTab(buildToolbarsPage(), tr("&Toolbars"));
+    m_pages->addTab(buildKeyboardPage(), tr("&Keyboard"));
+    m_pages->addTab(buildMenusPage(), tr("&Menu"));
+    m_pages->addTab(buildOptionsPage(), tr("&Options"));
+    for (QWidget* page : std::as_const(m_extraPages))
+        m_pages->addTab(page, page->windowTitle());
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    if (!(m_flags & NoHelp))
+        connect(buttons->addButton(QDialogButtonBox::Help), &QPushButton::clicked, this,
+                &CustomizeDialog::helpRequested);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages);
+    layout->addWidget(buttons);
+    resize(520, 400);
+    show();
+}
+
+QWidget* CustomizeDialog::buildCommandsPage()
+{
+    auto* page = new QWidget;
+    m_categoryList = new QListWidget(page);
+    m_categoryList->addItems(categories());
+    m_commandList = new CommandList(page);
+    m_commandList->setDragEnabled(true);
+    m_commandList->setDragDropMode(QAbstractItemView::DragOnly);
+    connect(m_categoryList, &QListWidget::currentTextChanged, this,
+            [this](const QString& category) { showCategory(m_commandList, category); });
+    m_categoryList->setCurrentRow(0);
+    auto* layout = new QGridLayout(page);
+    layout->addWidget(new QLabel(tr("To add a command to a toolbar, drag it from this list onto the toolbar."), page),
+                      0, 0, 1, 2);
+    layout->addWidget(new QLabel(tr("Categories:"), page), 1, 0);
+    layout->addWidget(new QLabel(tr("Commands:"), page), 1, 1);
+    layout->addWidget(m_categoryList, 2, 0);
+    layout->addWidget(m_commandList, 2, 1);
+    return page;
+}
+
+void CustomizeDialog::showCategory(QListWidget* list, const QString& category) const
+{
+    list->clear();
+    for (int id : commandsIn(category)) {
+        for (const Command& each : m_commands) {
+            if (each.id != id)
+                continue;
+            auto* item = new QListWidgetItem(each.icon, each.text, list);
+            item->setData(Qt::UserRole, each.id);
+            item->setData(Qt::UserRole + 1, each.text);
+            break;
+        }
+    }
+}
+
+QWidget* CustomizeDialog::buildToolbarsPage()
+{
+    auto* page = new QWidget;
+    m_toolbarList = new QListWidget(page);
+    m_newButton = new QPushButton(tr("&New..."), page);
+    m_renameButton = new QPushButton(tr("&Rename..."), page);
+    m_deleteButton = new QPushButton(tr("&Delete"), page);
+    m_resetButton = new QPushButton(tr("R&eset"), page);
+    m_newButton->setEnabled(m_userToolbars && m_toolBars);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : {m_resetButton, m_newButton, m_renameButton, m_deleteButton})
+        buttons->addWidget(button);
+    if (m_flags & TextLabels) {
+        m_textLabels = new QCheckBox(tr("Show text &labels"), page);
+        buttons->addWidget(m_textLabels);
+        connect(m_textLabels, &QCheckBox::toggled, this, [this](bool on) {
+            if (CommandToolBar* bar = selectedToolbar())
+                bar->setToolButtonStyle(on ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+        });
+    }
+    buttons->addStretch();
+    auto* layout = new QHBoxLayout(page);
+    layout->addWidget(m_toolbarList, 1);
+    layout->addLayout(buttons);
+
+    connect(m_toolbarList, &QListWidget::currentRowChanged, this, &CustomizeDialog::updateToolbarButtons);
+    connect(m_toolbarList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        if (m_toolBars) {
+            if (CommandToolBar* bar = m_toolBars->toolBar(item->data(Qt::UserRole).toInt()))
+                bar->setVisible(item->checkState() == Qt::Checked);
+        }
+    });
+    connect(m_newButton, &QPushButton::clicked, this, [this] {
+        bool ok = false;
+        const QString suggested = tr("Custom %1").arg(m_toolBars->userToolbars().size() + 1);
+        const QString name = QInputDialog::getText(this, tr("New Toolbar"), tr("Toolbar name:"),
+                                                   QLineEdit::Normal, suggested, &ok);
+        if (ok && !name.trimmed().isEmpty())
+            newToolbar(name.trimmed());
+    });
+    connect(m_renameButton, &QPushButton::clicked, this, [this] {
+        CommandToolBar* bar = selectedToolbar();
+        bool ok = false;
+        const QString name = QInputDialog::getText(this, tr("Rename Toolbar"), tr("Toolbar name:"),
+                                                   QLineEdit::Normal, bar ? bar->windowTitle() : QString(), &ok);
+        if (ok)
+            renameToolbar(bar, name.trimmed());
+    });
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteToolbar(selectedToolbar()); });
+    connect(m_resetButton, &QPushButton::clicked, this, [this] { resetToolbar(selectedToolbar()); });
+    fillToolbarList();
+    return page;
+}
+
+void CustomizeDialog::fillToolbarList()
+{
+    const QSignalBlocker blocker(m_toolbarList);
+    const int current = m_toolbarList->currentRow();
+    m_toolbarList->clear();
+    if (!m_toolBars)
+        return;
+    for (CommandToolBar* bar : m_toolBars->toolBars()) {
+        auto* item = new QListWidgetItem(bar->windowTitle(), m_toolbarList);
+        item->setData(Qt::UserRole, bar->toolBarId());
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(bar->isHidden() ? Qt::Unchecked : Qt::Checked);
+    }
+    m_toolbarList->setCurrentRow(qMin(current, m_toolbarList->count() - 1));
+    updateToolbarButtons();
+}
+
+CommandToolBar* CustomizeDialog::selectedToolbar() const
+{
+    const QListWidgetItem* item = m_toolbarList ? m_toolbarList->currentItem() : nullptr;
+    return item && m_toolBars ? m_toolBars->toolBar(item->data(Qt::UserRole).toInt()) : nullptr;
+}
+
+void CustomizeDialog::updateToolbarButtons()
+{
+    const CommandToolBar* bar = selectedToolbar();
+    const bool user = bar && bar->isUserDefined();
+    m_renameButton->setEnabled(user);
+    m_deleteButton->setEnabled(user);
+    m_resetButton->setEnabled(bar);
+    if (m_textLabels)
+        m_textLabels->setEnabled(bar);
+}
+
+CommandToolBar* CustomizeDialog::newToolbar(const QString& name)
+{
+    if (!m_userToolbars || !m_toolBars)
+        return nullptr;
+    CommandToolBar* created = m_toolBars->requestNewToolbar(name);
+    fillToolbarList();
+    return created;
+}
+
+bool CustomizeDialog::renameToolbar(CommandToolBar* toolBar, const QString& name)
+{
+    if (!toolBar || !toolBar->isUserDefined() || name.isEmpty())
+        return false;
+    m_toolBars->renameToolbar(toolBar, name);
+    fillToolbarList();
+    return true;
+}
+
+bool CustomizeDialog::deleteToolbar(CommandToolBar* toolBar)
+{
+    if (!m_toolBars || !m_toolBars->deleteUserToolbar(toolBar))
+        return false;
+    fillToolbarList();
+    return true;
+}
+
+void CustomizeDialog::resetToolbar(CommandToolBar* toolBar)
+{
+    if (toolBar)
+        toolBar->resetToOriginal();
+}
+
+QWidget* CustomizeDialog::buildKeyboardPage()
+{
+    auto* page = new QWidget;
+    m_keyCategory = new QComboBox(page);
+    m_keyCategory->addItems(categories());
+    m_keyCommands = new QListWidget(page);
+    m_currentKeys = new QListWidget(page);
+    m_newKey = new QKeySequenceEdit(page);
+    auto* assign = new QPushButton(tr("&Assign"), page);
+    auto* remove = new QPushButton(tr("&Remove"), page);
+    auto* resetAll = new QPushButton(tr("Reset A&ll"), page);
+    auto* layout = new QGridLayout(page);
+    layout->addWidget(new QLabel(tr("Category:"), page), 0, 0);
+    layout->addWidget(m_keyCategory, 1, 0);
+    layout->addWidget(new QLabel(tr("Commands:"), page), 2, 0);
+    layout->addWidget(m_keyCommands, 3, 0, 3, 1);
+    layout->addWidget(new QLabel(tr("Current keys:"), page), 0, 1);
+    layout->addWidget(m_currentKeys, 1, 1, 2, 1);
+    layout->addWidget(new QLabel(tr("Press new shortcut key:"), page), 3, 1);
+    layout->addWidget(m_newKey, 4, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(assign);
+    buttons->addWidget(remove);
+    buttons->addWidget(resetAll);
+    layout->addLayout(buttons, 5, 1);
+    connect(m_keyCategory, &QComboBox::currentTextChanged, this,
+            [this](const QString& category) { showCategory(m_keyCommands, category); });
+    connect(m_keyCommands, &QListWidget::currentRowChanged, this, &CustomizeDialog::showKeysOfSelected);
+    connect(assign, &QPushButton::clicked, this, [this] {
+        if (m_keyboard && m_keyboard->assign(selectedKeyboardCommand(), m_newKey->keySequence()))
+            m_newKey->clear();
+        showKeysOfSelected();
+    });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        if (m_keyboard && m_currentKeys->currentItem())
+            m_keyboard->remove(selectedKeyboardCommand(),
+                               QKeySequence(m_currentKeys->currentItem()->text(), QKeySequence::NativeText));
+        showKeysOfSelected();
+    });
+    connect(resetAll, &QPushButton::clicked, this, [this] {
+        if (m_keyboard)
+            m_keyboard->resetAll();
+        showKeysOfSelected();
+    });
+    showCategory(m_keyCommands, m_keyCategory->currentText());
+    page->setEnabled(m_keyboard);
+    return page;
+}
+
+int CustomizeDialog::selectedKeyboardCommand() const
+{
+    const QListWidgetItem* item = m_keyCommands->currentItem();
+    return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+void CustomizeDialog::showKeysOfSelected()
+{
+    m_currentKeys->clear();
+    if (!m_keyboard)
+        return;
+    for (const QKeySequence& key : m_keyboard->keys(selectedKeyboardCommand()))
+        m_currentKeys->addItem(key.toString(QKeySequence::NativeText));
+}
+
+QWidget* CustomizeDialog::buildMenusPage()
+{
+    auto* page = new QWidget;
+    auto* frameMenus = new QComboBox(page);
+    if (m_menuSource) {
+        for (QAction* action : m_menuSource->actions()) {
+            if (action->menu())
+                frameMenus->addItem(plain(action->text()));
+        }
+    }
+    auto* contextMenus = new QComboBox(page);
+    contextMenus->addItems(ContextMenuManager::instance().menuNames());
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(new QLabel(tr("Application frame menus:"), page));
+    layout->addWidget(frameMenus);
+    layout->addWidget(new QLabel(tr("Context menus:"), page));
+    layout->addWidget(contextMenus);
+    const MenuOptions options = m_toolBars ? m_toolBars->menuOptions() : MenuOptions();
+    if (m_flags & MenuAnimations) {
+        m_animations = new QCheckBox(tr("Menu &animations"), page);
+        m_animations->setChecked(options.menuAnimations);
+        layout->addWidget(m_animations);
+        connect(m_animations, &QCheckBox::toggled, this, &CustomizeDialog::applyOptions);
+    }
+    if (m_flags & MenuShadows) {
+        m_shadows = new QCheckBox(tr("Menu s&hadows"), page);
+        m_shadows->setChecked(options.menuShadows);
+        layout->addWidget(m_shadows);
+        connect(m_shadows, &QCheckBox::toggled, this, &CustomizeDialog::applyOptions);
+    }
+    layout->addStretch();
+    return page;
+}
+
+QWidget* CustomizeDialog::buildOptionsPage()
+{
+    auto* page = new QWidget;
+    const MenuOptions options = m_toolBars ? m_toolBars->menuOptions() : MenuOptions();
+    auto box = [page](const QString& text, bool on) {
+        auto* check = new QCheckBox(text, page);
+        check->setChecked(on);
+        return check;
+    };
+    m_recentFirst = box(tr("Menus show recently used commands &first"), options.recentlyUsedFirst);
+    m_fullAfterDelay = box(tr("Show full menus after a short &delay"), options.fullMenusAfterDelay);
+    m_largeIcons = box(tr("&Large icons"), options.largeIcons);
+    m_screenTips = box(tr("Show Screen&Tips on toolbars"), options.screenTips);
+    m_shortcutsInTips = box(tr("Show s&hortcut keys in ScreenTips"), options.shortcutsInTips);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(new QLabel(tr("Personalized Menus and Toolbars"), page));
+    for (QCheckBox* check : {m_recentFirst, m_fullAfterDelay})
+        layout->addWidget(check);
+    layout->addWidget(new QLabel(tr("Other"), page));
+    for (QCheckBox* check : {m_largeIcons, m_screenTips, m_shortcutsInTips})
+        layout->addWidget(check);
+    layout->addStretch();
+    for (QCheckBox* check : {m_recentFirst, m_fullAfterDelay, m_largeIcons, m_screenTips, m_shortcutsInTips})
+        connect(check, &QCheckBox::toggled, this, &CustomizeDialog::applyOptions);
+    m_fullAfterDelay->setEnabled(options.recentlyUsedFirst);
+    page->setEnabled(m_toolBars);
+    return page;
+}
+
+void CustomizeDialog::applyOptions()
+{
+    if (!m_toolBars)
+        return;
+    MenuOptions options = m_toolBars->menuOptions();
+    options.recentlyUsedFirst = m_recentFirst->isChecked();
+    options.fullMenusAfterDelay = m_fullAfterDelay->isChecked();
+    options.largeIcons = m_largeIcons->isChecked();
+    options.screenTips = m_screenTips->isChecked();
+    options.shortcutsInTips = m_shortcutsInTips->isChecked();
+    if (m_animations)
+        options.menuAnimations = m_animations->isChecked();
+    if (m_shadows)
+        options.menuShadows = m_shadows->isChecked();
+    m_fullAfterDelay->setEnabled(options.recentlyUsedFirst);
+    m_toolBars->setMenuOptions(options);
+}
+
+} // namespace desk

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace desk {
+
+class DockPane;
+
+// Where a dragged pane would dock if dropped now.
+struct DockTarget {
+    enum Kind { None, FrameSide, PaneSide, PaneTab };
+    Kind kind = None;
+    Qt::DockWidgetArea area = Qt::NoDockWidgetArea;   // the side, of the frame or of the pane
+    DockPane* pane = nullptr;                         // the pane docked beside or tabbed with
+};
+
+// The drop markers shown over the frame while a pane is dragged with smart docking:
+// one marker at each edge of the frame, and a cross of five over the pane under the
+// cursor (its four sides and, in the middle, a tab beside it).
+class SmartDockingMarkers : public QWidget {
+    Q_OBJECT
+public:
+    explicit SmartDockingMarkers(QWidget* frame);
+
+    // Follows the cursor; the pane under it (if any) gets the cross of markers.
+    void track(const QPoint& globalPos, DockPane* paneUnderCursor);
+    DockTarget target() const { return m_target; }
+    DockTarget targetAt(const QPoint& globalPos) const;
+
+    static constexpr int markerSize = 32;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRect frameMarker(Qt::DockWidgetArea area) const;
+    QRect paneMarker(Qt::DockWidgetArea area) const;   // NoDockWidgetArea: the middle
+    QRect previewRect() const;
+    void paintMarker(QPainter& painter, const QRect& rect, Qt::DockWidgetArea arrow, bool hot) const;
+
+    QPointer<DockPane> m_pane;
+    QRect m_paneRect;   // in this widget's coordinates
+    DockTarget m_target;
+};
+
+} // namespace desk
