@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QStatusTipEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -39,6 +40,8 @@ void DockableMenuBar::setSource(QWidget* source)
     m_source = source;
     if (m_source)
         m_source->installEventFilter(this);   // follows items added or removed later
+    if (auto* bar = qobject_cast<QMenuBar*>(source))
+        connect(bar, &QMenuBar::triggered, this, [this](QAction* action) { m_barHeard = action; });
     rebuild();
 }
 
@@ -64,6 +67,7 @@ void DockableMenuBar::rebuild()
             disconnect(popup, nullptr, this, nullptr);
             connect(popup, &QMenu::hovered, this, [this](QAction* action) { sendPrompt(action->statusTip()); });
             connect(popup, &QMenu::aboutToHide, this, [this] { sendPrompt(QString()); });
+            connect(popup, &QMenu::triggered, this, &DockableMenuBar::forwardChoice);
         } else {
             button->setDefaultAction(item);
         }
@@ -73,6 +77,19 @@ void DockableMenuBar::rebuild()
         m_buttons << button;
     }
     applyStyle();
+}
+
+void DockableMenuBar::forwardChoice(QAction* action)
+{
+    // A menu opened from here is not the menu bar's popup, so the bar may not hear of the
+    // choice; tell it once the choice is over, unless it heard of it after all.
+    QPointer<QAction> chosen = action;
+    QTimer::singleShot(0, this, [this, chosen] {
+        auto* bar = qobject_cast<QMenuBar*>(m_source.data());
+        if (bar && chosen && m_barHeard != chosen)
+            emit bar->triggered(chosen);
+        m_barHeard = nullptr;
+    });
 }
 
 void DockableMenuBar::sendPrompt(const QString& prompt)

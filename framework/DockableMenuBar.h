@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QAction>
 #include <QToolBar>
 
 class QMenu;
@@ -42,11 +43,13 @@ protected:
 private:
     void applyStyle();
     void sendPrompt(const QString& prompt);
+    void forwardChoice(QAction* action);
 
     PaneStyle m_style = Gripper;
     QPointer<QWidget> m_source;
     QList<QToolButton*> m_buttons;
     bool m_rebuildPending = false;
+    QPointer<QAction> m_barHeard;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(DockableMenuBar::PaneStyle)

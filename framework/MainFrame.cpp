@@ -20,6 +20,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QMimeData>
 #include <QShortcut>
 #include <QTimer>
@@ -89,6 +90,16 @@ MainFrame::MainFrame() : m_area(new DocumentArea(this))
     });
     qApp->installEventFilter(this);
     onCommand(ids::WindowNew, [this] { onWindowNew(); });
+    // The status bar's command shows and hides the frame's status bar, if it has one.
+    onCommand(ids::ViewStatusBar, [this] {
+        if (QStatusBar* bar = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
+            bar->setVisible(bar->isHidden());
+    });
+    onUpdate(ids::ViewStatusBar, [this](CommandState& state) {
+        const QStatusBar* bar = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+        state.enable(bar);
+        state.setCheck(bar && !bar->isHidden());
+    });
 }
 
 MainFrame::~MainFrame()

@@ -12,6 +12,7 @@
 
 #include <osg/Notify>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>

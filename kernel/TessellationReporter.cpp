@@ -3,7 +3,6 @@
 #include "kernel/TvTopoShapeVisitor.h"
 
 #include <BRepAdaptor_Surface.hxx>
-#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <Poly_Polygon3D.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
@@ -13,6 +12,7 @@
 #include <TopoDS.hxx>
 #include <gp_Vec.hxx>
 
+#include <algorithm>
 #include <utility>
 
 namespace Vessik {
@@ -85,7 +85,7 @@ void TessellationReporter::ReportFace(const TopoDS_Face& face)
     }
 
     CollectNormals(face, *triangulation, flipped);
-    CollectTextureCoordinates(face, *triangulation);
+    CollectTextureCoordinates(*triangulation);
     m_visitor.VisitFace(m_positions, m_indices, m_normals, m_textureCoordinates);
 }
 
@@ -134,16 +134,23 @@ void TessellationReporter::CollectNormals(const TopoDS_Face& face,
         AddPoint(gp_Pnt(normal.XYZ()), m_normals);
 }
 
-void TessellationReporter::CollectTextureCoordinates(const TopoDS_Face& face,
-                                                     const Poly_Triangulation& triangulation)
+void TessellationReporter::CollectTextureCoordinates(const Poly_Triangulation& triangulation)
 {
     const int nodeCount = triangulation.NbNodes();
     m_textureCoordinates.assign(std::size_t(nodeCount) * 2, 0.0f);
     if (!triangulation.HasUVNodes())
         return;
-    // Texture space spans the face's parameter range once, whatever the surface's scale.
-    double uMin = 0.0, uMax = 0.0, vMin = 0.0, vMax = 0.0;
-    BRepTools::UVBounds(face, uMin, uMax, vMin, vMax);
+    // Texture space spans the face's meshed parameter range once, whatever the surface's
+    // own scale.
+    double uMin = 1e300, uMax = -1e300, vMin = 1e300, vMax = -1e300;
+    for (int i = 1; i <= nodeCount; ++i)
+    {
+        const gp_Pnt2d uv = triangulation.UVNode(i);
+        uMin = std::min(uMin, uv.X());
+        uMax = std::max(uMax, uv.X());
+        vMin = std::min(vMin, uv.Y());
+        vMax = std::max(vMax, uv.Y());
+    }
     const double uSpan = uMax - uMin;
     const double vSpan = vMax - vMin;
     for (int i = 1; i <= nodeCount; ++i)

@@ -30,8 +30,7 @@ private:
 
     void CollectNormals(const TopoDS_Face& face, const Poly_Triangulation& triangulation,
                         bool flipped);
-    void CollectTextureCoordinates(const TopoDS_Face& face,
-                                   const Poly_Triangulation& triangulation);
+    void CollectTextureCoordinates(const Poly_Triangulation& triangulation);
 
     TvTopoShapeVisitor& m_visitor;
     // Kept between calls so that each face or edge does not allocate anew.

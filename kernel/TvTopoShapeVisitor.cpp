@@ -7,15 +7,22 @@
 
 #include <Standard_ErrorHandler.hxx>
 
+#include <mutex>
+
 namespace Vessik {
 
 namespace {
+
+// Open CASCADE's exchange readers keep their settings in globals, and the crash handlers
+// are the whole process's: reads from several threads take turns.
+std::recursive_mutex g_readMutex;
 
 bool ReadAndReport(TvTopoShapeVisitor& visitor, TopoDS_Shape (*read)(const char*),
                    const char* fileName)
 {
     // A damaged or hostile file makes Open CASCADE throw, or even fault, from deep inside
     // its readers and algorithms; the caller only learns that the read failed.
+    const std::lock_guard<std::recursive_mutex> oneReadAtATime(g_readMutex);
     const CrashSignalGuard crashGuard;
     try
     {

@@ -10,6 +10,7 @@ namespace Vessik {
 // Reads a STEP or IGES file, tessellates it and reports the result piece by piece:
 // one VisitFace call per face occurrence and one VisitEdge call per edge occurrence,
 // all on the calling thread, one at a time, before ReadStep or ReadIges returns.
+// Reads started on several threads take turns.
 class CORMUND_EXPORT TvTopoShapeVisitor
 {
 public:

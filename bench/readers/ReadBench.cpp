@@ -24,6 +24,7 @@
 #include <osgDB/ReadFile>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +44,8 @@ struct Sample
 {
     double coldSeconds = 0.0; // the first run in the process, which sets up the libraries
     double seconds = 0.0;     // the second run
+    double cpuSeconds = 0.0;  // the second run's processor time, all threads: steadier than
+                              // the wall clock on a busy machine
     double peakMegabytes = 0.0;
     double triangles = 0.0;
     double deviationRatio = 0.0; // largest achieved deflection over the part's diagonal
@@ -53,6 +56,13 @@ struct Sample
 double Seconds(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double CpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 double PeakMegabytes()
@@ -101,6 +111,7 @@ Sample Median(std::vector<Sample> samples)
     median.ok = std::all_of(samples.begin(), samples.end(), [](const Sample& s) { return s.ok; });
     median.coldSeconds = middle(&Sample::coldSeconds);
     median.seconds = middle(&Sample::seconds);
+    median.cpuSeconds = middle(&Sample::cpuSeconds);
     median.peakMegabytes = middle(&Sample::peakMegabytes);
     median.triangles = middle(&Sample::triangles);
     median.deviationRatio = middle(&Sample::deviationRatio);
@@ -141,13 +152,17 @@ void MeasureMesh(const TopoDS_Shape& shape, Sample& sample)
     }
 }
 
-// Our own layer alone, outside the clock of (a): the meshed shape into a geode.
+// Our own layer alone, outside the clock of (a): the meshed shape into a geode. The second
+// of two runs is timed, as (a)'s is.
 void MeasureLayer(const TopoDS_Shape& shape, Sample& sample)
 {
-    const auto start = std::chrono::steady_clock::now();
-    Vessik::TvTopoShapeVisitorOSG visitor;
-    Vessik::TessellationReporter(visitor).Report(shape);
-    sample.layerSeconds = Seconds(start);
+    for (int run = 0; run < 2; ++run)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        Vessik::TvTopoShapeVisitorOSG visitor;
+        Vessik::TessellationReporter(visitor).Report(shape);
+        sample.layerSeconds = Seconds(start);
+    }
 }
 
 // (a) Open CASCADE alone: read and mesh with the kernel's settings.
@@ -171,8 +186,10 @@ void ColdAndWarm(const std::function<bool(Sample&)>& read, Sample& sample)
     sample.ok = read(first);
     sample.coldSeconds = Seconds(start);
     start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds();
     sample.ok = read(sample) && sample.ok;
     sample.seconds = Seconds(start);
+    sample.cpuSeconds = CpuSeconds() - cpuStart;
 }
 
 // The mesh's size and our layer's time, after an untimed read and mesh.
@@ -199,27 +216,38 @@ void MeshWith(const std::string& path, double linearRatio, double angle, Sample&
 
 void CompareLayers(const std::string& path, int runs)
 {
-    const Sample kernel = Repeat(runs, [&](Sample& s) {
-        ColdAndWarm(std::bind(ReadAndMesh, std::cref(path), std::placeholders::_1), s);
-    });
-    const Sample layer = Repeat(runs, [&](Sample& s) { MeshThenLayer(path, s); });
-    const Sample registry = Repeat(runs, [&](Sample& s) {
-        ColdAndWarm(std::bind(ReadThroughRegistry, std::cref(path), std::placeholders::_1), s);
-    });
+    // Interleaved, so that a change in the machine's load weighs on both sides alike.
+    std::vector<Sample> kernelSamples, registrySamples, layerSamples;
+    for (int i = 0; i < runs; ++i)
+    {
+        kernelSamples.push_back(InChild([&](Sample& s) {
+            ColdAndWarm(std::bind(ReadAndMesh, std::cref(path), std::placeholders::_1), s);
+        }));
+        registrySamples.push_back(InChild([&](Sample& s) {
+            ColdAndWarm(std::bind(ReadThroughRegistry, std::cref(path), std::placeholders::_1), s);
+        }));
+        layerSamples.push_back(InChild([&](Sample& s) { MeshThenLayer(path, s); }));
+    }
+    const Sample kernel = Median(kernelSamples);
+    const Sample registry = Median(registrySamples);
+    const Sample layer = Median(layerSamples);
     std::printf("%s\n", path.c_str());
     if (!kernel.ok || !registry.ok || !layer.ok)
     {
         std::printf("  cannot be read\n");
         return;
     }
-    std::printf("  %9.0f triangles                 first run   second run   peak memory\n",
+    std::printf("  %9.0f triangles               first run  second run  (processor)  peak memory\n",
                 layer.triangles);
-    std::printf("  (a) read + mesh with Open CASCADE %9.1f ms %9.1f ms %10.1f MB\n",
-                kernel.coldSeconds * 1e3, kernel.seconds * 1e3, kernel.peakMegabytes);
-    std::printf("  (b) osgDB::readNodeFile           %9.1f ms %9.1f ms %10.1f MB\n",
-                registry.coldSeconds * 1e3, registry.seconds * 1e3, registry.peakMegabytes);
-    std::printf("  ratio b/a                         %12.3f %12.3f %13.3f\n",
+    std::printf("  (a) read + mesh with Open CASCADE %8.1f ms %8.1f ms %9.1f ms %9.1f MB\n",
+                kernel.coldSeconds * 1e3, kernel.seconds * 1e3, kernel.cpuSeconds * 1e3,
+                kernel.peakMegabytes);
+    std::printf("  (b) osgDB::readNodeFile           %8.1f ms %8.1f ms %9.1f ms %9.1f MB\n",
+                registry.coldSeconds * 1e3, registry.seconds * 1e3, registry.cpuSeconds * 1e3,
+                registry.peakMegabytes);
+    std::printf("  ratio b/a                         %11.3f %11.3f %12.3f %12.3f\n",
                 registry.coldSeconds / kernel.coldSeconds, registry.seconds / kernel.seconds,
+                registry.cpuSeconds / kernel.cpuSeconds,
                 registry.peakMegabytes / kernel.peakMegabytes);
     std::printf("  our layer alone (mesh to geode)   %9.1f ms = %.1f %% of (a)'s second run\n",
                 layer.layerSeconds * 1e3, 100.0 * layer.layerSeconds / kernel.seconds);

@@ -13,6 +13,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -161,6 +162,11 @@ private slots:
         const QPoint middle = globalCentre(other);
         docking->moveDrag(middle);
         QCOMPARE(docking->markers()->target().kind, DockTarget::PaneTab);
+        const QByteArray shots = qgetenv("FW_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            QTest::qWait(200);
+            m_frame->screen()->grabWindow(m_frame->winId()).save(QString::fromLocal8Bit(shots) + "/markers.png");
+        }
         docking->endDrag(middle);
         QCOMPARE(m_frame->tabifiedDockWidgets(other), QList<QDockWidget*>({m_frame->outputPane}));
     }

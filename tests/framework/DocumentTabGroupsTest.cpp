@@ -197,6 +197,15 @@ private slots:
         QVERIFY(m_groups->activeDocument() == m_a || m_groups->activeDocument() == m_b);
     }
 
+    void aTabDroppedOnAnotherGroupMovesThere()
+    {
+        QVERIFY(m_groups->newGroup(Arrangement::Vertical, m_c));
+        DocumentTabGroup* second = m_groups->group(1);
+        emit second->documentDropped(quint64(quintptr(m_a)), second);
+        QCOMPARE(titles(second), QStringList({"c.stl", "a.step"}));
+        QCOMPARE(m_groups->activeDocument(), m_a);
+    }
+
     void aDropOfAnUnknownTabChangesNothing()
     {
         // Drag data from elsewhere only names a number; it must not be taken for a window.

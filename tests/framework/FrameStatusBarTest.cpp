@@ -99,6 +99,33 @@ private slots:
         QTRY_COMPARE(m_bar->messageText(), QString("Ready"));
     }
 
+    void aChoiceFromTheDockableBarReachesTheMenuBarOnce()
+    {
+        QMenuBar source;
+        QMenu* file = source.addMenu("&File");
+        QAction* open = file->addAction("&Open...");
+        auto* bar = new DockableMenuBar(m_frame);
+        bar->setSource(&source);
+        bar->rebuild();
+        m_frame->addToolBar(bar);
+        QSignalSpy chosen(&source, &QMenuBar::triggered);
+        QToolButton* fileButton = bar->itemButtons().first();
+        QVERIFY(QTest::qWaitForWindowExposed(fileButton));
+        QTimer::singleShot(100, this, [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(file));
+            QTest::mouseMove(file, file->actionGeometry(open).topLeft() + QPoint(2, 2));
+            QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(open).center());
+        });
+        fileButton->click();
+        QTRY_COMPARE(chosen.size(), 1);
+        QTest::qWait(20);
+        QCOMPARE(chosen.size(), 1);
+        // Chosen without the pointer: still once.
+        open->trigger();
+        QTest::qWait(20);
+        QCOMPARE(chosen.size(), 2);
+    }
+
     void indicatorsFollowTheRealLockKeys_data()
     {
         QTest::addColumn<int>("indicator");

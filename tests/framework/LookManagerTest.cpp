@@ -108,13 +108,15 @@ private slots:
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         apply(allLooks[index]);
-        QTest::qWait(50);
-        // Read what the X server shows, not what Qt would paint.
-        const QImage shown = frame.screen()->grabWindow(frame.winId()).toImage();
+        // Read what the X server shows, not what Qt would paint. Other tests' windows may
+        // share the server, so the frame is raised before each look at it.
         const QRect bar(frame.statusBar->mapTo(&frame, QPoint(0, 0)), frame.statusBar->size());
-        const QColor barPixel = shown.pixelColor(bar.center().x(), bar.bottom() - 2);
-        QVERIFY2(near(barPixel, LookManager::instance().colors().statusBar),
-                 qPrintable(barPixel.name() + " vs " + LookManager::instance().colors().statusBar.name()));
+        const QColor wanted = LookManager::instance().colors().statusBar;
+        QImage shown;
+        QColor barPixel;
+        QTRY_VERIFY2_WITH_TIMEOUT((frame.raise(), shown = frame.screen()->grabWindow(frame.winId()).toImage(),
+                                   barPixel = shown.pixelColor(bar.center().x(), bar.bottom() - 2), near(barPixel, wanted)),
+                                  qPrintable(barPixel.name() + " vs " + wanted.name()), 5000);
         const QByteArray shots = qgetenv("FW_SCREENSHOT_DIR");
         if (!shots.isEmpty())
             shown.save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("look-%1.png").arg(index)));

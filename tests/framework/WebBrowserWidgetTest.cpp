@@ -74,7 +74,7 @@ private slots:
         // Read the pixels the X server shows inside the view.
         const QPoint middle = view->mapTo(&frame, view->rect().center());
         QImage shown;
-        QTRY_VERIFY_WITH_TIMEOUT((shown = frame.screen()->grabWindow(frame.winId()).toImage(),
+        QTRY_VERIFY_WITH_TIMEOUT((frame.raise(), shown = frame.screen()->grabWindow(frame.winId()).toImage(),
                                   shown.pixelColor(middle) == QColor(Qt::red)),
                                  10000);
     }

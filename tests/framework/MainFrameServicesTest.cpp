@@ -1,8 +1,11 @@
 #include "FrameworkTestSupport.h"
 
+#include "framework/CommandIds.h"
+#include "framework/CommandState.h"
 #include "framework/DocumentArea.h"
 #include "framework/Profile.h"
 #include "framework/DocumentTabGroups.h"
+#include "framework/FrameStatusBar.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -14,8 +17,8 @@ using namespace fwtest;
 
 namespace {
 
-// The frame's document windows in tabbed groups, with real documents, frames and views.
-class DocumentAreaGroupsTest : public FrameworkTest {
+// The frame services inside the main frame, with real documents, frames and views.
+class MainFrameServicesTest : public FrameworkTest {
 protected:
     desk::DocumentTabGroups* groups() const { return frame->documentArea()->tabGroups(); }
 
@@ -35,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(DocumentAreaGroupsTest, AViewMovedToAnotherGroupKeepsItsWindowAndGoesOnDrawing)
+TEST_F(MainFrameServicesTest, AViewMovedToAnotherGroupKeepsItsWindowAndGoesOnDrawing)
 {
     desk::Document* first = app->openDocumentFile(makeFile("first.alpha"));
     desk::Document* second = app->openDocumentFile(makeFile("second.alpha"));
@@ -61,7 +64,7 @@ TEST_F(DocumentAreaGroupsTest, AViewMovedToAnotherGroupKeepsItsWindowAndGoesOnDr
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->draws > draws; }));
 }
 
-TEST_F(DocumentAreaGroupsTest, ClosingTheLastWindowOfAGroupRemovesTheGroupAndActivatesAnother)
+TEST_F(MainFrameServicesTest, ClosingTheLastWindowOfAGroupRemovesTheGroupAndActivatesAnother)
 {
     desk::Document* first = app->openDocumentFile(makeFile("first.alpha"));
     desk::Document* second = app->openDocumentFile(makeFile("second.alpha"));
@@ -75,7 +78,7 @@ TEST_F(DocumentAreaGroupsTest, ClosingTheLastWindowOfAGroupRemovesTheGroupAndAct
     EXPECT_EQ(frame->documentArea()->frames().size(), 1);
 }
 
-TEST_F(DocumentAreaGroupsTest, TheActiveTabsCloseButtonClosesItsWindow)
+TEST_F(MainFrameServicesTest, TheActiveTabsCloseButtonClosesItsWindow)
 {
     desk::TabGroupSettings settings;
     settings.activeTabCloseButton = true;
@@ -91,7 +94,7 @@ TEST_F(DocumentAreaGroupsTest, TheActiveTabsCloseButtonClosesItsWindow)
     EXPECT_EQ(frame->activeDocument(), nullptr);
 }
 
-TEST_F(DocumentAreaGroupsTest, TheFrameSavesItsWorkspaceAtExitAndTheNextFrameTakesItBack)
+TEST_F(MainFrameServicesTest, TheFrameSavesItsWorkspaceAtExitAndTheNextFrameTakesItBack)
 {
     frame->resize(640, 480);
     frame->close();   // saves the workspace
@@ -105,6 +108,22 @@ TEST_F(DocumentAreaGroupsTest, TheFrameSavesItsWorkspaceAtExitAndTheNextFrameTak
     EXPECT_EQ(next->size(), QSize(640, 480));
     next->close();
     EXPECT_EQ(app->getInt("ApplicationLook", 216), 210);
+}
+
+TEST_F(MainFrameServicesTest, TheStatusBarCommandShowsAndHidesTheStatusBar)
+{
+    EXPECT_FALSE(frame->queryCommand(desk::ids::ViewStatusBar).isEnabled());
+    auto* bar = new desk::FrameStatusBar(frame);
+    frame->setStatusBar(bar);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    EXPECT_TRUE(frame->queryCommand(desk::ids::ViewStatusBar).isEnabled());
+    EXPECT_EQ(frame->queryCommand(desk::ids::ViewStatusBar).check(), desk::CommandState::Checked);
+    EXPECT_TRUE(frame->routeCommand(desk::ids::ViewStatusBar));
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(frame->queryCommand(desk::ids::ViewStatusBar).check(), desk::CommandState::Unchecked);
+    frame->routeCommand(desk::ids::ViewStatusBar);
+    EXPECT_TRUE(bar->isVisible());
 }
 
 } // namespace
