@@ -16,6 +16,7 @@
 #include "framework/FrameStatusBar.h"
 #include "framework/LookManager.h"
 #include "framework/PaneContextMenu.h"
+#include "framework/PersonalizedMenus.h"
 #include "framework/RegularFont.h"
 #include "framework/Resources.h"
 #include "framework/WaitCursor.h"
@@ -93,11 +94,8 @@ CMainFrame::CMainFrame()
                    [this](int id) { OnApplicationLook(static_cast<unsigned>(id)); });
     onUpdateRange(mirocle::ids::FirstLook, mirocle::ids::LastLook,
                   [this](desk::CommandState& state) { OnUpdateApplicationLook(state); });
-    onCommand(desk::ids::ViewStatusBar, [this] { OnViewStatusBar(); });
     onCommand(mirocle::ids::WindowManager, [this] { OnWindowManager(); });
     onCommand(mirocle::ids::ViewCustomize, [this] { OnViewCustomize(); });
-    onUpdate(desk::ids::ViewStatusBar,
-             [this](desk::CommandState& state) { state.setCheck(m_statusBar && m_statusBar->isVisible()); });
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -180,6 +178,7 @@ bool CMainFrame::onCreate()
 
     auto* keyboard = new desk::KeyboardManager(this);
     keyboard->setCommandRoute([this](int id) { routeCommand(id); });
+    (new desk::PersonalizedMenus(m_toolBars))->attachTo(menuBar());
 
     connect(&desk::RegularFont::instance(), &desk::RegularFont::settingsChanged, this, &CMainFrame::OnSettingChange);
     setPrefixTitle(true);
@@ -227,22 +226,6 @@ void CMainFrame::OnViewCustomize()
                                                  | desk::CustomizeDialog::NoHelp);
     dialog->enableUserDefinedToolbars(true);
     dialog->create();
-}
-
-// The menus open from the dockable menu bar's buttons, not from the toolkit's menu bar,
-// whose signal the framework listens to: their items are routed from here.
-void CMainFrame::showMenu(int menuId)
-{
-    desk::MainFrame::showMenu(menuId);
-    for (QAction* top : menuBar()->actions())
-        if (QMenu* menu = top->menu())
-            connect(menu, &QMenu::triggered, this, &CMainFrame::onMenuItemTriggered, Qt::UniqueConnection);
-}
-
-void CMainFrame::onMenuItemTriggered(QAction* item)
-{
-    if (const int id = desk::Resources::commandIdOf(item))
-        routeCommand(id);
 }
 
 bool CMainFrame::CreateDockingWindows()
@@ -296,9 +279,4 @@ void CMainFrame::OnSettingChange()
 {
     if (m_outputPane)
         m_outputPane->UpdateFonts();
-}
-
-void CMainFrame::OnViewStatusBar()
-{
-    m_statusBar->setVisible(!m_statusBar->isVisible());
 }

@@ -26,7 +26,6 @@ public:
 
     bool loadFrame(int resourceId) override;
     bool onCreate() override;
-    void showMenu(int menuId) override;
 
     void OnApplicationLook(unsigned id);
     void OnSettingChange();
@@ -37,12 +36,10 @@ private:
     bool CreateDockingWindows();
     void SetDockingWindowIcons(bool hiColorIcons);
     void OnUpdateApplicationLook(desk::CommandState& state);
-    void OnViewStatusBar();
     void OnWindowManager();
     void OnViewCustomize();
     desk::CommandToolBar* OnToolbarCreateNew(const QString& name, int id);
     void enableCustomizeButton(desk::CommandToolBar* toolBar);
-    void onMenuItemTriggered(QAction* item);
 
     desk::DockableMenuBar* m_menuBar = nullptr;
     desk::FrameStatusBar* m_statusBar = nullptr;
