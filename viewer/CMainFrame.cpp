@@ -1,30 +1,29 @@
 #include "viewer/CMainFrame.h"
 
 #include "framework/CommandIds.h"
+#include "framework/CommandState.h"
 #include "framework/CommandToolBar.h"
 #include "framework/CustomizeDialog.h"
-#include "framework/DocumentArea.h"
-#include "framework/DocumentTabGroups.h"
-#include "framework/KeyboardManager.h"
-#include "framework/ToolBarImages.h"
-#include "framework/ToolBarManager.h"
-#include "framework/WindowsDialog.h"
-#include "framework/WindowsMenu.h"
-#include "framework/CommandState.h"
 #include "framework/DockableMenuBar.h"
 #include "framework/DockingManager.h"
+#include "framework/DocumentArea.h"
+#include "framework/DocumentTabGroups.h"
 #include "framework/FrameStatusBar.h"
+#include "framework/KeyboardManager.h"
 #include "framework/LookManager.h"
 #include "framework/PaneContextMenu.h"
 #include "framework/PersonalizedMenus.h"
 #include "framework/RegularFont.h"
 #include "framework/Resources.h"
+#include "framework/ToolBarImages.h"
+#include "framework/ToolBarManager.h"
 #include "framework/WaitCursor.h"
+#include "framework/WindowsDialog.h"
+#include "framework/WindowsMenu.h"
 #include "viewer/CMirocleApp.h"
 #include "viewer/COutputWnd.h"
 #include "viewer/MirocleIds.h"
 
-#include <QMenu>
 #include <QMenuBar>
 
 #include <optional>
