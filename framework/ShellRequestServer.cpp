@@ -119,7 +119,11 @@ void ShellRequestServer::readRequest(QLocalSocket* socket)
     }
     socket->write(Accepted);
     socket->disconnectFromServer();
-    emit requestReceived(*request);
+    // Handled once this socket handler has returned: carrying the request out may run a
+    // nested loop (a message box) in which the socket ends and is deleted.
+    QMetaObject::invokeMethod(
+        this, [this, request = *request] { emit requestReceived(request); },
+        Qt::QueuedConnection);
 }
 
 } // namespace desk

@@ -29,6 +29,7 @@ public:
     static bool send(const QString& socketName, const ShellRequest& request, int timeoutMs = 3000);
 
 signals:
+    // Emitted from the event loop after the request's socket has been answered.
     void requestReceived(const desk::ShellRequest& request);
 
 private:

@@ -6,11 +6,15 @@
 #include "framework/ShellRequestServer.h"
 
 #include <QFile>
+#include <QApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <QXmlStreamReader>
 
+#include <malloc.h>
 #include <map>
 #include <unistd.h>
 
@@ -212,6 +216,40 @@ TEST_F(ShellTest, ASecondProgramsOpenRequestOpensTheFileHere)
     const QFileInfo socket(desk::ShellRequestServer::socketPath(app->shellSocketName()));
     EXPECT_EQ(socket.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
               QFile::Permissions());
+}
+
+TEST_F(ShellTest, ARequestForAMissingFileShowsAMessageAndTheSocketServesOn)
+{
+    // The message box runs a nested loop; the request's socket ends meanwhile. Freed memory
+    // is overwritten, so that a socket used after its deletion fails here at once.
+    const struct PerturbFreedMemory {
+        PerturbFreedMemory() { mallopt(M_PERTURB, 0xa5); }
+        ~PerturbFreedMemory() { mallopt(M_PERTURB, 0); }
+    } perturb;
+    app->setAppId("Framework.Test.Missing");
+    app->useRealMessageBoxes = true;
+    app->enableShellOpen();
+    int boxesDismissed = 0;
+    QTimer dismisser;
+    QObject::connect(&dismisser, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            QTest::qWait(200); // the sender has its answer and closes its end
+            box->accept();
+            ++boxesDismissed;
+        }
+    });
+    dismisser.start(20);
+
+    QString answer;
+    EXPECT_EQ(sendFromSecondProgram({"open", folder.filePath("missing.alpha")}, &answer), 0);
+    EXPECT_EQ(answer, "ok");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxesDismissed == 1; }, 5000));
+    EXPECT_TRUE(shownFrames().isEmpty());
+
+    const QString path = makeFile("present.alpha");
+    EXPECT_EQ(sendFromSecondProgram({"open", path}, &answer), 0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !shownFrames().isEmpty(); }, 2000));
+    EXPECT_EQ(frame->activeDocument()->pathName(), path);
 }
 
 TEST_F(ShellTest, AMalformedRequestIsRefusedAndNothingOpens)
