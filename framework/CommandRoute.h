@@ -8,8 +8,9 @@ namespace desk {
 
 class CommandTarget;
 
-// The ordered targets a command visits: active view, its document, its child frame, the main
-// frame, the application. Null entries (no active view, ...) are skipped.
+// The ordered targets a command visits: a focused widget that takes commands, the active view,
+// its document, its child frame, the main frame, the application. Null entries (no active view,
+// ...) are skipped.
 class CommandRoute {
 public:
     explicit CommandRoute(std::vector<CommandTarget*> targets);

@@ -25,6 +25,7 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <algorithm>
 #include <set>
 
 namespace desk {
@@ -179,8 +180,29 @@ void MainFrame::showMenu(int menuId)
 CommandRoute MainFrame::commandRoute() const
 {
     View* view = activeView();
-    return CommandRoute({view, view ? view->document() : nullptr, activeChildFrame(),
-                         const_cast<MainFrame*>(this), Application::instance()});
+    std::vector<CommandTarget*> targets{view, view ? view->document() : nullptr,
+                                        activeChildFrame(), const_cast<MainFrame*>(this),
+                                        Application::instance()};
+    // A focused widget that takes commands itself (a pane's list) comes first; one already on
+    // the route keeps its place.
+    CommandTarget* focused = focusedCommandTarget();
+    if (focused && std::find(targets.begin(), targets.end(), focused) == targets.end())
+        targets.insert(targets.begin(), focused);
+    return CommandRoute(std::move(targets));
+}
+
+CommandTarget* MainFrame::focusedCommandTarget() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    auto* target = dynamic_cast<CommandTarget*>(focus);
+    if (!target)
+        return nullptr;
+    // Only widgets of this frame, floating panes included.
+    for (QWidget* widget = focus; widget; widget = widget->parentWidget()) {
+        if (widget == this)
+            return target;
+    }
+    return nullptr;
 }
 
 bool MainFrame::routeCommand(int id)

@@ -50,6 +50,8 @@ public:
     virtual void showMenu(int menuId);
     int shownMenuId() const { return m_shownMenuId; }
 
+    // The focused widget of this frame when it is a command target, then the active view, its
+    // document, its child frame, this frame and the application.
     CommandRoute commandRoute() const;
     // Runs a command as routed (false when disabled or unhandled) and asks for its state.
     bool routeCommand(int id);
@@ -88,6 +90,7 @@ private:
     void updateRecentFileItems(QMenu* menu);
     void updateActions(const QList<QAction*>& actions);
     void scheduleCommandUpdate();
+    CommandTarget* focusedCommandTarget() const;
 
     DocumentArea* m_area;
     int m_resourceId = 0;

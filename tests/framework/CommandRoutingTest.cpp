@@ -2,11 +2,13 @@
 
 #include "framework/CommandIds.h"
 #include "framework/CommandState.h"
+#include "framework/ListBox.h"
 #include "framework/Resources.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QActionGroup>
+#include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -16,6 +18,18 @@
 using namespace fwtest;
 
 namespace {
+
+// A list that takes commands itself while it has the keyboard focus, as a pane's list does.
+class CommandList : public desk::ListBox, public desk::CommandTarget {
+public:
+    explicit CommandList(QWidget* parent = nullptr) : desk::ListBox(Options{}, parent)
+    {
+        onCommand(desk::ids::EditCopy, [this] { ran.push_back("list copy"); });
+        onCommand(desk::ids::EditClear, [this] { ran.push_back("list clear"); });
+        onUpdate(desk::ids::EditClear, [this](desk::CommandState& state) { state.enable(count() > 0); });
+    }
+    std::vector<std::string> ran;
+};
 
 class CommandRoutingTest : public FrameworkTest {
 protected:
@@ -184,6 +198,54 @@ TEST_F(CommandRoutingTest, AcceleratorsRunOnlyEnabledCommands)
     // Ctrl+S reaches the active document's Save.
     QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(document->savedTo, document->pathName());
+}
+
+TEST_F(CommandRoutingTest, AFocusedCommandTargetComesBeforeTheActiveView)
+{
+    auto* dock = new QDockWidget("Output", frame);
+    auto* list = new CommandList;
+    dock->setWidget(list);
+    frame->addDockWidget(Qt::BottomDockWidgetArea, dock);
+    bind(view, desk::ids::EditCopy, "view copy");
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+
+    list->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->hasFocus(); }, 2000));
+    for (const QKeySequence keys : {QKeySequence("Ctrl+C"), QKeySequence("Ctrl+Ins")}) {
+        list->ran.clear();
+        QTest::keySequence(list, keys);
+        EXPECT_EQ(list->ran, std::vector<std::string>{"list copy"}) << keys.toString().toStdString();
+    }
+    EXPECT_TRUE(ran.empty());
+    // The list's update handler decides while it has the focus.
+    EXPECT_FALSE(frame->queryCommand(desk::ids::EditClear).isEnabled());
+    list->addString("line");
+    EXPECT_TRUE(frame->routeCommand(desk::ids::EditClear));
+    EXPECT_EQ(list->ran.back(), "list clear");
+
+    // Without the focus the list is off the route again.
+    view->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return view->hasFocus(); }, 2000));
+    list->ran.clear();
+    QTest::keySequence(view, QKeySequence("Ctrl+C"));
+    EXPECT_EQ(ran, std::vector<std::string>{"view copy"});
+    EXPECT_FALSE(frame->queryCommand(desk::ids::EditClear).isEnabled());
+    EXPECT_TRUE(list->ran.empty());
+}
+
+TEST_F(CommandRoutingTest, AFocusedCommandTargetOutsideTheFrameIsNotOnItsRoute)
+{
+    CommandList outside;
+    outside.addString("line");
+    outside.show();
+    outside.activateWindow();
+    QApplication::setActiveWindow(&outside);
+    outside.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&outside] { return outside.hasFocus(); }, 2000));
+    EXPECT_FALSE(frame->queryCommand(desk::ids::EditClear).isEnabled());
+    EXPECT_FALSE(frame->routeCommand(desk::ids::EditClear));
+    EXPECT_TRUE(outside.ran.empty());
 }
 
 } // namespace

@@ -268,7 +268,9 @@ void FrameworkTest::defineResources()
                       {fileMenu(true), MenuItem::popup("Beta", {MenuItem::command("Nothing", 32771)})});
     resources.setAccelerators(FrameResource, {{"Ctrl+O", desk::ids::FileOpen},
                                               {"Ctrl+S", desk::ids::FileSave},
-                                              {"Ctrl+N", desk::ids::FileNew}});
+                                              {"Ctrl+N", desk::ids::FileNew},
+                                              {"Ctrl+C", desk::ids::EditCopy},
+                                              {"Ctrl+Ins", desk::ids::EditCopy}});
 }
 
 void FrameworkTest::SetUp()
