@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -40,6 +41,16 @@ TEST_F(ProfileTest, TheProfileIsAnIniFileUnderTheRegistryKeyAndApplicationName)
     EXPECT_TRUE(app->writeInt("ApplicationLook", 216));
     QSettings raw(app->profile().filePath(), QSettings::IniFormat);
     EXPECT_EQ(raw.value(QStringLiteral("Workspace/ApplicationLook")).toInt(), 216);
+
+    // What a whole run leaves in the configuration folder: that one file, with that suffix.
+    app->openDocumentFile(makeFile("remembered.alpha"));
+    TearDown();
+    const QDir config(qEnvironmentVariable("XDG_CONFIG_HOME"));
+    QStringList written;
+    QDirIterator files(config.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        written.append(config.relativeFilePath(files.next()));
+    EXPECT_EQ(written, QStringList{"Framework Tests/Framework Test.conf"});
 }
 
 TEST_F(ProfileTest, ValuesRoundTripAndUnreadableValuesGiveTheDefault)

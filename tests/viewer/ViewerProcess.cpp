@@ -23,15 +23,8 @@ ViewerUser::ViewerUser(const std::filesystem::path& home) : m_home(home)
 
 std::filesystem::path ViewerUser::profile() const
 {
-    // The profile is an INI file named after the application in the registry key's folder;
-    // the toolkit decides its suffix.
-    const std::filesystem::path folder = configHome() / "Tolvane Viewer x64 5";
-    for (const char* suffix : {".conf", ".ini"}) {
-        const std::filesystem::path file = folder / (std::string("Tolvane Viewer") + suffix);
-        if (std::filesystem::exists(file))
-            return file;
-    }
-    return folder / "Tolvane Viewer.conf";
+    // The profile is an INI file named after the application in the registry key's folder.
+    return configHome() / "Tolvane Viewer x64 5" / "Tolvane Viewer.conf";
 }
 
 std::string ViewerUser::profileValue(const std::string& section, const std::string& key) const
