@@ -1,5 +1,6 @@
 #include "FrameworkTestSupport.h"
 
+#include "framework/CommandLineInfo.h"
 #include "framework/Resources.h"
 #include "framework/ShellRegistration.h"
 #include "framework/ShellRequest.h"
@@ -283,6 +284,42 @@ TEST_F(ShellTest, AnotherUserCannotSendRequests)
     EXPECT_NE(sendFromSecondProgram({"open", path}, &answer, true), 0);
     QTest::qWait(50);
     EXPECT_TRUE(shownFrames().isEmpty());
+}
+
+TEST_F(ShellTest, AStartWhileAnotherProgramServesHandsItsFilesOverInEitherOrder)
+{
+    enum class Order { ListenFirst, CommandLineFirst };
+    for (const Order order : {Order::ListenFirst, Order::CommandLineFirst}) {
+        SCOPED_TRACE(order == Order::ListenFirst ? "listen first" : "command line first");
+        TearDown();
+        startApplication();
+        app->setAppId("Framework.Test.Running");
+        QProcess running;
+        running.start(SHELL_REQUEST_SENDER, {app->shellSocketName(), "serve"});
+        ASSERT_TRUE(running.waitForReadyRead(5000));
+        ASSERT_EQ(running.readLine().trimmed(), "listening");
+
+        desk::CommandLineInfo info;
+        info.shellCommand = desk::CommandLineInfo::ShellCommand::ShellOpen;
+        info.files = {makeFile("handed over.alpha")};
+        if (order == Order::ListenFirst)
+            app->enableShellOpen();
+        EXPECT_FALSE(app->processShellCommand(info)); // this start ends: the files went over
+        if (order == Order::CommandLineFirst)
+            app->enableShellOpen();
+        ASSERT_TRUE(running.waitForReadyRead(5000));
+        EXPECT_EQ(QString::fromUtf8(running.readLine().trimmed()), info.files.first());
+
+        // The socket still leads to the running program.
+        desk::ShellRequest later;
+        later.paths = {makeFile("later.alpha")};
+        EXPECT_TRUE(desk::ShellRequestServer::send(app->shellSocketName(), later));
+        ASSERT_TRUE(running.waitForReadyRead(5000));
+        EXPECT_EQ(QString::fromUtf8(running.readLine().trimmed()), later.paths.first());
+        EXPECT_TRUE(shownFrames().isEmpty());
+        running.kill();
+        running.waitForFinished();
+    }
 }
 
 TEST_F(ShellTest, ASecondServerDoesNotTakeALiveSocketButReplacesAStaleOne)
