@@ -29,6 +29,24 @@ void setLock(KeySym key, bool on)
     XSync(display(), False);
 }
 
+// Moves the real pointer onto a menu item. A menu ignores the pointer until it has really moved
+// over it, and the X server's motion comes back later, perhaps merged with the next one: so the
+// pointer goes to and fro over the item until the menu has made the item its active one.
+bool hoverItem(QMenu* menu, QAction* item)
+{
+    if (!QTest::qWaitForWindowExposed(menu))
+        return false;
+    const QPoint center = menu->actionGeometry(item).center();
+    bool right = false;
+    return QTest::qWaitFor([&] {
+        if (menu->activeAction() == item)
+            return true;
+        right = !right;
+        QTest::mouseMove(menu, center + QPoint(right ? 20 : -20, 0));
+        return false;
+    });
+}
+
 } // namespace
 
 class FrameStatusBarTest : public QObject {
@@ -85,16 +103,15 @@ private slots:
         m_frame->addToolBar(bar);
         QToolButton* fileButton = bar->itemButtons().first();
         QVERIFY(QTest::qWaitForWindowExposed(fileButton));
+        bool hovered = false;
         QString shownWhileOpen;
-        QTimer::singleShot(100, this, [&] {
-            QVERIFY(QTest::qWaitForWindowExposed(file));
-            // A menu ignores the pointer until it has really moved over it.
-            QTest::mouseMove(file, file->actionGeometry(open).topLeft() + QPoint(2, 2));
-            QTest::mouseMove(file, file->actionGeometry(open).center() + QPoint(20, 0));
+        QTimer::singleShot(0, this, [&] {
+            hovered = hoverItem(file, open);
             shownWhileOpen = m_bar->messageText();
             file->close();
         });
         fileButton->click();   // the menu runs its own loop until closed
+        QVERIFY(hovered);
         QCOMPARE(shownWhileOpen, flyBy ? QString("Open an existing document") : QString("Ready"));
         QTRY_COMPARE(m_bar->messageText(), QString("Ready"));
     }
@@ -111,17 +128,22 @@ private slots:
         QSignalSpy chosen(&source, &QMenuBar::triggered);
         QToolButton* fileButton = bar->itemButtons().first();
         QVERIFY(QTest::qWaitForWindowExposed(fileButton));
-        QTimer::singleShot(100, this, [&] {
-            QVERIFY(QTest::qWaitForWindowExposed(file));
-            QTest::mouseMove(file, file->actionGeometry(open).topLeft() + QPoint(2, 2));
-            QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(open).center());
+        bool hovered = false;
+        QTimer::singleShot(0, this, [&] {
+            hovered = hoverItem(file, open);
+            if (hovered)
+                QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(open).center());
+            else
+                file->close();
         });
         fileButton->click();
+        QVERIFY(hovered);
         QTRY_COMPARE(chosen.size(), 1);
         QTest::qWait(20);
         QCOMPARE(chosen.size(), 1);
         // Chosen without the pointer: still once.
         open->trigger();
+        QTRY_COMPARE(chosen.size(), 2);
         QTest::qWait(20);
         QCOMPARE(chosen.size(), 2);
     }
