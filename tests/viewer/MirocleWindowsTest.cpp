@@ -35,7 +35,9 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QFile>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QSettings>
 #include <QTimer>
 
@@ -430,3 +432,57 @@ INSTANTIATE_TEST_SUITE_P(Files, MirocleUserImagesTest,
                                            UserImagesFile{"oversized", QSize(64, 15), true, false},
                                            UserImagesFile{"narrower", QSize(8, 15), false, false}),
                          [](const ::testing::TestParamInfo<UserImagesFile>& info) { return std::string(info.param.what); });
+
+// The first picture a PDF file holds, as the file stores it (JPEG).
+QImage firstPictureIn(const fs::path& pdf)
+{
+    QFile file(QString::fromStdString(pdf.string()));
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    const QByteArray content = file.readAll();
+    const qsizetype image = content.indexOf("/Subtype /Image");
+    if (image < 0 || content.indexOf("/DCTDecode", image) < 0)
+        return QImage();
+    qsizetype begin = content.indexOf("stream", image) + 6;
+    while (begin < content.size() && (content[begin] == '\r' || content[begin] == '\n'))
+        ++begin;
+    const qsizetype end = content.indexOf("endstream", begin);
+    return end < 0 ? QImage() : QImage::fromData(content.mid(begin, end - begin), "JPEG");
+}
+
+// Pixels near the render view's dark background, and light grey ones (the part's faces);
+// loose enough for JPEG's noise.
+std::pair<int, int> backgroundAndFacePixels(const QImage& picture)
+{
+    int background = 0, faces = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            const bool neutral = qAbs(qRed(pixel) - qGreen(pixel)) <= 8 && qAbs(qGreen(pixel) - qBlue(pixel)) <= 8;
+            if (neutral && qAbs(qRed(pixel) - 26) <= 6)
+                ++background;
+            else if (neutral && qRed(pixel) >= 100)
+                ++faces;
+        }
+    return {background, faces};
+}
+
+TEST_F(MirocleWindowsTest, PrintingToAPdfFilePutsThePictureOnThePage)
+{
+    desk::Document* document =
+        theApp.openDocumentFile(QString::fromStdString((sampleFolder() / "bracket.step").string()));
+    ASSERT_NE(document, nullptr);
+    pump(800);
+    const desk::View* view = document->views().front();
+    const fs::path pdf = m_home / "page.pdf";
+    theApp.printer().setOutputFormat(QPrinter::PdfFormat);
+    theApp.printer().setOutputFileName(QString::fromStdString(pdf.string()));
+    ASSERT_TRUE(m_frame->routeCommand(desk::ids::FilePrintDirect));
+
+    const QImage picture = firstPictureIn(pdf);
+    ASSERT_FALSE(picture.isNull()) << "no picture in the PDF file";
+    EXPECT_EQ(picture.size(), view->size());
+    const auto [background, faces] = backgroundAndFacePixels(picture);
+    EXPECT_GT(background, 10000);
+    EXPECT_GT(faces, 10000);
+}
