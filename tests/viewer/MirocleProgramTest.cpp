@@ -211,6 +211,9 @@ TEST_F(MirocleProgramTest, StepFileShowsGreyFacesAndDarkEdgesOnTheDarkBackground
     launch({"--shell-open", (sampleFolder() / "bracket.step").string()});
     const ::Window window = waitForModelWindow("bracket.step");
     ASSERT_NE(window, 0u);
+    // The document's name first, then the program's.
+    EXPECT_EQ(m_desktop->windowsTitled("bracket.step - Tolvane Viewer", X11Desktop::Match::Whole).size(), 1u)
+        << titles();
     const ModelPicture picture = viewPicture(window);
     ASSERT_FALSE(picture.empty());
     EXPECT_GT(picture.backgroundPixels(), picture.pixelCount() / 10);
