@@ -241,6 +241,8 @@ struct StoredLook {
     bool markedInMenu;
 };
 
+void PrintTo(const StoredLook& stored, std::ostream* out) { *out << "look " << stored.value; }
+
 class MirocleStoredLookTest : public MirocleWindowsTest, public ::testing::WithParamInterface<StoredLook> {
 protected:
     void beforeStart() override { writeProfileValue(QStringLiteral("Workspace/ApplicationLook"), GetParam().value); }
@@ -399,6 +401,8 @@ struct UserImagesFile {
     bool padToOversize;
     bool taken;
 };
+
+void PrintTo(const UserImagesFile& file, std::ostream* out) { *out << file.what << " file"; }
 
 class MirocleUserImagesTest : public MirocleWindowsTest, public ::testing::WithParamInterface<UserImagesFile> {
 protected:
