@@ -111,7 +111,11 @@ void StyledTabBar::tabRemoved(int index)
 
 QSize StyledTabBar::tabSizeHint(int index) const
 {
-    const QFontMetrics metrics(font());
+    // Measured as the current tab draws its text (bold), so that choosing a tab never cuts
+    // its title short.
+    QFont textFont = font();
+    textFont.setBold(m_style != TabStyle::Flat);
+    const QFontMetrics metrics(textFont);
     int width = metrics.horizontalAdvance(tabText(index)) + 20;
     if (m_showIcons && !tabIcon(index).isNull())
         width += iconSize().width() + 4;

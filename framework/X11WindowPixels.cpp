@@ -41,10 +41,12 @@ QImage X11WindowPixels::read(unsigned long window)
     if (!image)
         return QImage();
     QImage pixels;
+    // The server leaves the unused top byte of each pixel as it likes (Xvfb: zero); read as
+    // alpha and set opaque, so that painters that honour it do not draw the picture see-through.
     if (image->bits_per_pixel == 32 && image->depth >= 24)
         pixels = QImage(reinterpret_cast<const uchar*>(image->data), image->width, image->height,
-                        image->bytes_per_line, QImage::Format_RGB32)
-                     .copy();
+                        image->bytes_per_line, QImage::Format_ARGB32)
+                     .convertToFormat(QImage::Format_RGB32);
     XDestroyImage(image);
     return pixels;
 }

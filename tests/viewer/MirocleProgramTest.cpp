@@ -211,6 +211,9 @@ TEST_F(MirocleProgramTest, StepFileShowsGreyFacesAndDarkEdgesOnTheDarkBackground
     launch({"--shell-open", (sampleFolder() / "bracket.step").string()});
     const ::Window window = waitForModelWindow("bracket.step");
     ASSERT_NE(window, 0u);
+    // The document's name first, then the program's.
+    EXPECT_EQ(m_desktop->windowsTitled("bracket.step - Tolvane Viewer", X11Desktop::Match::Whole).size(), 1u)
+        << titles();
     const ModelPicture picture = viewPicture(window);
     ASSERT_FALSE(picture.empty());
     EXPECT_GT(picture.backgroundPixels(), picture.pixelCount() / 10);
@@ -391,21 +394,26 @@ TEST_F(MirocleProgramTest, AboutBoxEndsWithEnterEscapeAndTheCloseBox)
 
 TEST_F(MirocleProgramTest, PrintPreviewShowsTheModelsPicture)
 {
-    // The view hands the page the right picture (read back whole from its window), but the
-    // preview shows that page as an even grey; open until the preview's drawing is found out.
-    GTEST_SKIP() << "the print preview page shows the view's picture as an even grey";
     startViewer();
     openThroughShell(sampleFolder() / "bracket.step");
     const ::Window window = waitForModelWindow("bracket.step");
     ASSERT_NE(window, 0u);
+    const ::Window view = m_desktop->largestChildWindow(window, 100);
+    ASSERT_NE(view, 0u);
+    int x = 0, y = 0, viewWidth = 0, viewHeight = 0;
+    m_desktop->geometry(view, x, y, viewWidth, viewHeight);
     pointAt(window);
     // File > Print Preview
     pressMenu(XK_f, {XK_v});
     const ::Window preview = m_desktop->waitForWindow("Print Preview", 30s);
     ASSERT_NE(preview, 0u);
     settle(2000ms);
-    const ModelPicture page(m_desktop->grab(preview));
-    // The page carries the view's picture: its dark background and the grey part on it.
-    EXPECT_GT(page.backgroundPixels(), 1000);
-    EXPECT_GT(page.facePixels(), 1000);
+    // The page carries the view's picture, scaled down with its proportions: its dark
+    // background with the grey part on it.
+    const ModelPicture picture = ModelPicture(m_desktop->grab(preview)).backgroundPart();
+    ASSERT_FALSE(picture.empty()) << "no trace of the view's background on the page";
+    EXPECT_GT(picture.backgroundPixels(), 1000);
+    EXPECT_GT(picture.facePixels(), 1000);
+    EXPECT_LT(picture.width(), viewWidth);
+    EXPECT_NEAR(double(picture.width()) / picture.height(), double(viewWidth) / viewHeight, 0.05);
 }

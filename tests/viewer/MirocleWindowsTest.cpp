@@ -10,6 +10,13 @@
 #include "framework/CommandState.h"
 #include "framework/Document.h"
 #include "framework/DocumentArea.h"
+#include "framework/CommandToolBar.h"
+#include "framework/CustomizeDialog.h"
+#include "framework/LookManager.h"
+#include "framework/Resources.h"
+#include "framework/ToolBarImages.h"
+#include "framework/ToolBarManager.h"
+#include "framework/WindowsDialog.h"
 #include "framework/TabControl.h"
 #include "framework/View.h"
 #include "viewer/CMainFrame.h"
@@ -23,8 +30,15 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QFile>
 #include <QMessageBox>
+#include <QPrinter>
+#include <QSettings>
 #include <QTimer>
 
 #include <filesystem>
@@ -76,6 +90,9 @@ protected:
         QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
         m_toolkit = std::make_unique<QApplication>(m_argc, m_argv);
         QApplication::setQuitOnLastWindowClosed(false);
+        m_workingFolder = fs::current_path();
+        fs::current_path(m_home);
+        beforeStart();
         ASSERT_TRUE(theApp.start());
         m_frame = dynamic_cast<CMainFrame*>(theApp.mainFrame());
         ASSERT_NE(m_frame, nullptr);
@@ -87,8 +104,20 @@ protected:
         delete theApp.mainFrame();
         theApp.finish();
         m_toolkit.reset();
+        fs::current_path(m_workingFolder);
         std::error_code ignored;
         fs::remove_all(m_home, ignored);
+    }
+
+    // What the user's profile or working folder holds before the program starts (the program
+    // runs in the user's home folder).
+    virtual void beforeStart() {}
+
+    void writeProfileValue(const QString& key, const QVariant& value) const
+    {
+        const ViewerUser user(m_home);
+        QSettings profile(QString::fromStdString(user.profile().string()), QSettings::IniFormat);
+        profile.setValue(key, value);
     }
 
     fs::path writeModel(const std::string& name, const std::string& content) const
@@ -100,6 +129,7 @@ protected:
 
     PrivateXServer m_server;
     fs::path m_home;
+    fs::path m_workingFolder;
     int m_argc = 1;
     char m_programName[8] = "Mirocle";
     char* m_argv[2] = {m_programName, nullptr};
@@ -201,4 +231,262 @@ TEST_F(MirocleWindowsTest, NewWindowThenClosingOneLeavesTheOtherDrawing)
     first->update();
     pump(800);
     EXPECT_GT(modelPixels(first->captureWindow()), 1000);
+}
+
+// A stored look the frame starts with: the look it selects, and whether a View menu item
+// carries the radio mark. The value itself is kept, unchanged, whatever it is.
+struct StoredLook {
+    int value;
+    desk::Look look;
+    bool markedInMenu;
+};
+
+void PrintTo(const StoredLook& stored, std::ostream* out) { *out << "look " << stored.value; }
+
+class MirocleStoredLookTest : public MirocleWindowsTest, public ::testing::WithParamInterface<StoredLook> {
+protected:
+    void beforeStart() override { writeProfileValue(QStringLiteral("Workspace/ApplicationLook"), GetParam().value); }
+
+    // The look items of the frame's menus that show a mark now.
+    QList<int> markedLookItems() const
+    {
+        m_frame->updateCommandActions();
+        QList<int> marked;
+        for (QAction* action : m_frame->menuBar()->findChildren<QAction*>()) {
+            const int id = desk::Resources::commandIdOf(action);
+            if (id >= mirocle::ids::FirstLook && id <= mirocle::ids::LastLook && action->isChecked())
+                marked << id;
+        }
+        return marked;
+    }
+};
+
+TEST_P(MirocleStoredLookTest, FrameStartsWithTheStoredLookAndWritesItBack)
+{
+    const StoredLook stored = GetParam();
+    EXPECT_EQ(theApp.m_nAppLook, static_cast<unsigned>(stored.value));
+    EXPECT_EQ(desk::LookManager::instance().look(), stored.look);
+    EXPECT_EQ(theApp.getInt(QStringLiteral("ApplicationLook"), -1), stored.value);
+    EXPECT_EQ(markedLookItems(), stored.markedInMenu ? QList<int>{stored.value} : QList<int>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, MirocleStoredLookTest,
+                         ::testing::Values(StoredLook{mirocle::ids::LookVisualStudio2005, desk::Look::VisualStudio2005, true},
+                                           // Reachable from no menu: only a stored value selects it.
+                                           StoredLook{mirocle::ids::LookWindows7, desk::Look::Windows7, false},
+                                           // Unassigned ids inside and outside the range fall back.
+                                           StoredLook{212, desk::Look::Office2007, false},
+                                           StoredLook{0, desk::Look::Office2007, false},
+                                           StoredLook{500, desk::Look::Office2007, false}),
+                         [](const ::testing::TestParamInfo<StoredLook>& info) {
+                             return "Stored" + std::to_string(info.param.value);
+                         });
+
+TEST_F(MirocleWindowsTest, WindowsXpTabsStayThreeDimensionalAfterTheNextLook)
+{
+    desk::LookManager& looks = desk::LookManager::instance();
+    EXPECT_FALSE(looks.windowsXp3dTabs());
+    ASSERT_TRUE(m_frame->routeCommand(mirocle::ids::LookWindowsXP));
+    ASSERT_TRUE(m_frame->routeCommand(mirocle::ids::LookOffice2003));
+    EXPECT_EQ(looks.look(), desk::Look::Office2003);
+    EXPECT_TRUE(looks.windowsXp3dTabs());
+    EXPECT_EQ(theApp.getInt(QStringLiteral("ApplicationLook"), -1), mirocle::ids::LookOffice2003);
+}
+
+TEST_F(MirocleWindowsTest, WindowsDialogListsTheOpenWindows)
+{
+    const fs::path stl = writeModel("triangle.stl", "solid t\nendsolid t\n");
+    ASSERT_NE(theApp.openDocumentFile(QString::fromStdString(stl.string())), nullptr);
+    ASSERT_NE(theApp.openDocumentFile(QString::fromStdString((sampleFolder() / "bracket.step").string())), nullptr);
+    pump(300);
+
+    QStringList listed;
+    QTimer::singleShot(300, [&listed] {
+        if (auto* dialog = qobject_cast<desk::WindowsDialog*>(QApplication::activeModalWidget())) {
+            for (int row = 0; row < dialog->windowList()->count(); ++row)
+                listed << dialog->windowList()->item(row)->text();
+            dialog->reject();
+        }
+    });
+    EXPECT_TRUE(m_frame->routeCommand(mirocle::ids::WindowManager));
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"Start", "bracket.step", "triangle.stl"}));
+}
+
+// The item the toolbar's customise button offers last, as its menu shows it.
+QAction* customizeItem(desk::CommandToolBar* toolBar)
+{
+    QToolButton* button = toolBar->customizeButton();
+    if (!button || !button->menu())
+        return nullptr;
+    emit button->menu()->aboutToShow();
+    const QList<QAction*> items = button->menu()->actions();
+    return items.isEmpty() ? nullptr : items.back();
+}
+
+void expectCustomizeButton(desk::CommandToolBar* toolBar)
+{
+    SCOPED_TRACE(toolBar->windowTitle().toStdString());
+    const QAction* item = customizeItem(toolBar);
+    ASSERT_NE(item, nullptr) << "no customise button";
+    EXPECT_EQ(item->text(), "Customize...");
+    EXPECT_EQ(desk::Resources::commandIdOf(item), mirocle::ids::ViewCustomize);
+}
+
+TEST_F(MirocleWindowsTest, UserToolbarsCarryTheCustomizeButtonWhenMadeAndWhenRestored)
+{
+    ASSERT_TRUE(m_frame->routeCommand(mirocle::ids::ViewCustomize));
+    pump(200);
+    auto* customize = m_frame->findChild<desk::CustomizeDialog*>();
+    ASSERT_NE(customize, nullptr);
+    for (const QString& name : {QStringLiteral("Mine"), QStringLiteral("Other")}) {
+        desk::CommandToolBar* made = customize->newToolbar(name);
+        ASSERT_NE(made, nullptr);
+        expectCustomizeButton(made);
+    }
+    customize->close();
+    pump(200);
+    m_frame->saveWorkspace();
+
+    // A second frame reads the saved workspace as the next start would.
+    auto* restarted = new CMainFrame;
+    ASSERT_TRUE(restarted->loadFrame(mirocle::ids::MainFrame));
+    const QList<desk::CommandToolBar*> restored = desk::ToolBarManager::of(restarted)->userToolbars();
+    ASSERT_EQ(restored.size(), 2);
+    for (desk::CommandToolBar* toolBar : restored)
+        expectCustomizeButton(toolBar);
+    delete restarted;
+}
+
+TEST_F(MirocleWindowsTest, SettingsChangeGivesTheOutputListsTheRegularFontAgain)
+{
+    const QList<COutputList*> lists = m_frame->outputPane()->findChildren<COutputList*>();
+    ASSERT_EQ(lists.size(), 3);
+    QFont odd = QApplication::font();
+    odd.setPointSize(31);
+    for (COutputList* list : lists)
+        list->setFont(odd);
+
+    QFont changed = QApplication::font();
+    changed.setPointSize(changed.pointSize() + 3);
+    QApplication::setFont(changed);
+    pump(200);
+    for (COutputList* list : lists)
+        EXPECT_EQ(list->font().pointSize(), changed.pointSize());
+}
+
+TEST_F(MirocleWindowsTest, ViewMenuStatusBarItemHidesAndShowsTheStatusBar)
+{
+    QAction* item = nullptr;
+    for (QAction* top : m_frame->menuBar()->actions())
+        if (top->menu())
+            for (QAction* action : top->menu()->actions())
+                if (desk::Resources::commandIdOf(action) == desk::ids::ViewStatusBar)
+                    item = action;
+    ASSERT_NE(item, nullptr) << "no Status Bar item in the View menu";
+    ASSERT_TRUE(m_frame->statusBar()->isVisible());
+    for (bool shownAfter : {false, true}) {
+        item->trigger();
+        pump(100);
+        EXPECT_EQ(m_frame->statusBar()->isVisible(), shownAfter);
+        EXPECT_EQ(m_frame->queryCommand(desk::ids::ViewStatusBar).check() == desk::CommandState::Checked, shownAfter);
+    }
+}
+
+// What the working folder holds as UserImages.bmp when the frame starts; the frame starts
+// either way, taking the images only from a usable file within the size limit.
+struct UserImagesFile {
+    const char* what; // also the case's name
+    QSize size;  // empty: no file
+    bool padToOversize;
+    bool taken;
+};
+
+void PrintTo(const UserImagesFile& file, std::ostream* out) { *out << file.what << " file"; }
+
+class MirocleUserImagesTest : public MirocleWindowsTest, public ::testing::WithParamInterface<UserImagesFile> {
+protected:
+    void beforeStart() override
+    {
+        const UserImagesFile file = GetParam();
+        if (file.size.isEmpty())
+            return;
+        QImage strip(file.size, QImage::Format_RGB32);
+        strip.fill(Qt::darkCyan);
+        ASSERT_TRUE(strip.save(QStringLiteral("UserImages.bmp"), "BMP"));
+        if (file.padToOversize)
+            fs::resize_file("UserImages.bmp", 819201);
+    }
+};
+
+TEST_P(MirocleUserImagesTest, FrameStartsAndTakesOnlyAUsableFile)
+{
+    const UserImagesFile file = GetParam();
+    EXPECT_TRUE(m_frame->isVisible());
+    EXPECT_NE(m_frame->outputPane(), nullptr);
+    const desk::ToolBarImages* images = desk::ToolBarManager::of(m_frame)->userImages();
+    EXPECT_EQ(images != nullptr, file.taken);
+    if (images)
+        EXPECT_EQ(images->count(), file.size.width() / 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MirocleUserImagesTest,
+                         ::testing::Values(UserImagesFile{"none", QSize(), false, false},
+                                           UserImagesFile{"usable", QSize(64, 15), false, true},
+                                           UserImagesFile{"oversized", QSize(64, 15), true, false},
+                                           UserImagesFile{"narrower", QSize(8, 15), false, false}),
+                         [](const ::testing::TestParamInfo<UserImagesFile>& info) { return std::string(info.param.what); });
+
+// The first picture a PDF file holds, as the file stores it (JPEG).
+QImage firstPictureIn(const fs::path& pdf)
+{
+    QFile file(QString::fromStdString(pdf.string()));
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    const QByteArray content = file.readAll();
+    const qsizetype image = content.indexOf("/Subtype /Image");
+    if (image < 0 || content.indexOf("/DCTDecode", image) < 0)
+        return QImage();
+    qsizetype begin = content.indexOf("stream", image) + 6;
+    while (begin < content.size() && (content[begin] == '\r' || content[begin] == '\n'))
+        ++begin;
+    const qsizetype end = content.indexOf("endstream", begin);
+    return end < 0 ? QImage() : QImage::fromData(content.mid(begin, end - begin), "JPEG");
+}
+
+// Pixels near the render view's dark background, and light grey ones (the part's faces);
+// loose enough for JPEG's noise.
+std::pair<int, int> backgroundAndFacePixels(const QImage& picture)
+{
+    int background = 0, faces = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            const bool neutral = qAbs(qRed(pixel) - qGreen(pixel)) <= 8 && qAbs(qGreen(pixel) - qBlue(pixel)) <= 8;
+            if (neutral && qAbs(qRed(pixel) - 26) <= 6)
+                ++background;
+            else if (neutral && qRed(pixel) >= 100)
+                ++faces;
+        }
+    return {background, faces};
+}
+
+TEST_F(MirocleWindowsTest, PrintingToAPdfFilePutsThePictureOnThePage)
+{
+    desk::Document* document =
+        theApp.openDocumentFile(QString::fromStdString((sampleFolder() / "bracket.step").string()));
+    ASSERT_NE(document, nullptr);
+    pump(800);
+    const desk::View* view = document->views().front();
+    const fs::path pdf = m_home / "page.pdf";
+    theApp.printer().setOutputFormat(QPrinter::PdfFormat);
+    theApp.printer().setOutputFileName(QString::fromStdString(pdf.string()));
+    ASSERT_TRUE(m_frame->routeCommand(desk::ids::FilePrintDirect));
+
+    const QImage picture = firstPictureIn(pdf);
+    ASSERT_FALSE(picture.isNull()) << "no picture in the PDF file";
+    EXPECT_EQ(picture.size(), view->size());
+    const auto [background, faces] = backgroundAndFacePixels(picture);
+    EXPECT_GT(background, 10000);
+    EXPECT_GT(faces, 10000);
 }

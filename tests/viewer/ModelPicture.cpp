@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -50,4 +51,45 @@ int ModelPicture::differingPixels(const ModelPicture& other) const
             if (m_picture.at(x, y) != other.m_picture.at(x, y))
                 ++count;
     return count;
+}
+
+namespace {
+
+// The first and last index whose count is at least a quarter of the largest: where a block
+// lies, leaving out scattered pixels of the same colour around it.
+std::pair<int, int> denseSpan(const std::vector<int>& counts)
+{
+    const int largest = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+    int first = -1, last = -1;
+    for (int i = 0; largest > 0 && i < static_cast<int>(counts.size()); ++i)
+        if (counts[i] * 4 >= largest) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    return {first, last};
+}
+
+} // namespace
+
+ModelPicture ModelPicture::backgroundPart() const
+{
+    std::vector<int> perColumn(m_picture.width), perRow(m_picture.height);
+    for (int y = 0; y < m_picture.height; ++y)
+        for (int x = 0; x < m_picture.width; ++x)
+            if (isBackground(m_picture.at(x, y))) {
+                ++perColumn[x];
+                ++perRow[y];
+            }
+    const auto [left, right] = denseSpan(perColumn);
+    const auto [top, bottom] = denseSpan(perRow);
+    WindowPicture part;
+    if (left < 0 || top < 0)
+        return ModelPicture(part);
+    part.width = right - left + 1;
+    part.height = bottom - top + 1;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            part.pixels.push_back(m_picture.at(x, y));
+    return ModelPicture(std::move(part));
 }

@@ -17,6 +17,11 @@ public:
     int modelPixels() const { return pixelCount() - m_background; }
     // Pixels that differ between two pictures of the same view.
     int differingPixels(const ModelPicture& other) const;
+    // The block of background (and what lies on it): where a view's picture lies inside a
+    // larger one, a printed page. Empty when there is no background.
+    ModelPicture backgroundPart() const;
+    int width() const { return m_picture.width; }
+    int height() const { return m_picture.height; }
 
 private:
     WindowPicture m_picture;
