@@ -68,8 +68,7 @@ bool CMirocleApp::initInstance()
 
     registerShellFileTypes();
     // The command line first: a shell request goes to a program that already serves the
-    // shell, and only then does this one listen (the framework's listen would take over
-    // the socket of the running program).
+    // shell, and this one listens only once it knows that it is the one to serve.
     if (!processShellCommand(commandLine))
         return false;
     enableShellOpen();
