@@ -39,10 +39,17 @@ public:
     }
 
     QSize sizeHint() const override { return arrange(m_wrapWidth, false); }
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // As narrow as its widest item, so that the frame may shrink and the items wrap.
+    QSize minimumSizeHint() const override { return arrange(1, false).boundedTo(sizeHint()); }
 
 protected:
-    void resizeEvent(QResizeEvent*) override { arrange(width(), true); }
+    void resizeEvent(QResizeEvent*) override
+    {
+        // Other toolbars on the bar's line may leave it less room than the frame's width:
+        // wrap within the room it got.
+        if (arrange(width(), true).height() > height() && width() < m_wrapWidth)
+            setWrapWidth(width());
+    }
     void childEvent(QChildEvent* event) override
     {
         QWidget::childEvent(event);
