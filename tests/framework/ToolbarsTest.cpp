@@ -1,3 +1,4 @@
+#include "ServerPointer.h"
 #include "TestFrame.h"
 
 #include "framework/CommandAction.h"
@@ -5,6 +6,7 @@
 #include "framework/CustomMenus.h"
 #include "framework/CustomizeDialog.h"
 #include "framework/DockableMenuBar.h"
+#include "framework/DocumentTabGroups.h"
 #include "framework/MenuShadows.h"
 #include "framework/DockingManager.h"
 #include "framework/DockPane.h"
@@ -28,7 +30,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QDrag>
 #include <QtTest>
+
+#include <X11/keysym.h>
 
 using namespace desk;
 
@@ -616,6 +621,45 @@ private slots:
         QCOMPARE(open.userImage, -1);
         QVERIFY(open.icon.isNull());
         QCOMPARE(open.appearance, ButtonAppearance::Image);
+    }
+
+    void altDraggingAButtonMovesItOrTakesItOff_data()
+    {
+        QTest::addColumn<bool>("ontoToolbar");
+        QTest::addColumn<QStringList>("mine");
+        QTest::newRow("onto another toolbar") << true << QStringList({"E&xit", "&Open"});
+        QTest::newRow("away from every toolbar") << false << QStringList({"E&xit"});
+    }
+
+    void altDraggingAButtonMovesItOrTakesItOff()
+    {
+        QFETCH(bool, ontoToolbar);
+        QFETCH(QStringList, mine);
+        if (!ServerPointer::available())
+            QSKIP("the display has no XTest extension");
+        CommandToolBar::enableQuickCustomization(true);
+        CommandToolBar* bar = m_frame->toolBars->createUserToolbar("Mine");
+        bar->addCommand({57665, "E&xit", QIcon()});
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame));
+        QWidget* open = m_frame->standardBar->widgetForAction(m_frame->standardBar->actions().at(0));
+        QWidget* exit = bar->widgetForAction(bar->actions().at(0));
+        QTRY_VERIFY(exit->isVisible());
+        const QPoint from = open->mapToGlobal(open->rect().center());
+        const QPoint to = ontoToolbar ? exit->mapToGlobal(QPoint(exit->width() - 2, exit->height() / 2))
+                                      : m_frame->groups->mapToGlobal(m_frame->groups->rect().center());
+        ServerPointer::moveTo(from);
+        QTest::qWait(50);
+        ServerPointer::keyDown(XK_Alt_L);
+        QToolBar* standard = m_frame->standardBar;
+        const auto dragging = [standard] { return standard->findChild<QDrag*>() != nullptr; };
+        ServerPointer::play(QList<ServerPointer::Step>{ServerPointer::step(ServerPointer::press),
+                                                       ServerPointer::until(dragging, from)}
+                            + ServerPointer::glide(from, to)
+                            + QList<ServerPointer::Step>{ServerPointer::step(ServerPointer::release),
+                                                         ServerPointer::step([] { ServerPointer::keyUp(XK_Alt_L); })});
+        QTRY_COMPARE_WITH_TIMEOUT(buttonTexts(m_frame->standardBar), QStringList({"-", "&About"}), 5000);
+        QCOMPARE(buttonTexts(bar), mine);
     }
 
     void menuShadowsFollowTheOption()
