@@ -3,9 +3,51 @@
 #include "framework/DockPane.h"
 
 #include <QEvent>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 
 namespace desk {
+
+namespace {
+
+// A pane's tab on the strip; on the left and right strips its caption runs downwards.
+class StripTab : public QToolButton {
+public:
+    StripTab(bool upright, QWidget* parent)
+        : QToolButton(parent)
+        , m_upright(upright)
+    {
+    }
+
+    QSize sizeHint() const override
+    {
+        return m_upright ? QToolButton::sizeHint().transposed() : QToolButton::sizeHint();
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!m_upright) {
+            QToolButton::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        // Drawn lying down, then turned a quarter clockwise into the upright button.
+        painter.translate(width(), 0);
+        painter.rotate(90);
+        option.rect = QRect(0, 0, height(), width());
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+
+private:
+    bool m_upright;
+};
+
+} // namespace
 
 AutoHideStrip::AutoHideStrip(Qt::DockWidgetArea side, QWidget* parent)
     : QToolBar(parent)
@@ -31,7 +73,7 @@ void AutoHideStrip::addPane(DockPane* pane)
 {
     if (m_buttons.contains(pane))
         return;
-    auto* button = new QToolButton(this);
+    auto* button = new StripTab(m_side == Qt::LeftDockWidgetArea || m_side == Qt::RightDockWidgetArea, this);
     button->setText(pane->windowTitle());
     button->setIcon(pane->windowIcon());
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

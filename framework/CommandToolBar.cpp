@@ -21,22 +21,60 @@ bool quickCustomizationOn = false;
 bool screenTipsOn = true;
 bool shortcutsInTips = false;
 
-QByteArray encode(const ToolBarCommand& command)
+const char* userImageProperty = "deskUserImage";
+const char* appearanceProperty = "deskAppearance";
+
+ButtonAppearance appearanceFrom(int stored)
 {
-    QByteArray data;
-    QDataStream out(&data, QIODevice::WriteOnly);
-    out << command.id << command.text << command.icon;
-    return data;
+    return ButtonAppearance(qBound(0, stored, int(ButtonAppearance::ImageAndText)));
 }
 
-bool decode(const QByteArray& data, ToolBarCommand& command)
+Qt::ToolButtonStyle buttonStyleOf(ButtonAppearance appearance, Qt::ToolButtonStyle barStyle)
 {
-    QDataStream in(data);
-    in >> command.id >> command.text >> command.icon;
-    return in.status() == QDataStream::Ok && command.id > 0;
+    switch (appearance) {
+    case ButtonAppearance::Image: return Qt::ToolButtonIconOnly;
+    case ButtonAppearance::Text: return Qt::ToolButtonTextOnly;
+    case ButtonAppearance::ImageAndText: return Qt::ToolButtonTextBesideIcon;
+    case ButtonAppearance::Default: break;
+    }
+    return barStyle;
 }
 
 } // namespace
+
+QByteArray CommandToolBar::encode(const ToolBarCommand& command)
+{
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out << command.id << command.text << command.icon << command.userImage << int(command.appearance);
+    return data;
+}
+
+bool CommandToolBar::decode(const QByteArray& data, ToolBarCommand& command)
+{
+    QDataStream in(data);
+    int appearance = 0;
+    in >> command.id >> command.text >> command.icon >> command.userImage >> appearance;
+    command.appearance = appearanceFrom(appearance);
+    return in.status() == QDataStream::Ok && command.id > 0;
+}
+
+QString CommandToolBar::toProfileText(const ToolBarCommand& command)
+{
+    return QStringLiteral("%1\t%2\t%3\t%4").arg(command.id).arg(command.text).arg(command.userImage)
+        .arg(int(command.appearance));
+}
+
+ToolBarCommand CommandToolBar::fromProfileText(const QString& text)
+{
+    const QStringList fields = text.split(QLatin1Char('\t'));
+    ToolBarCommand command;
+    command.id = fields.value(0).toInt();
+    command.text = fields.value(1);
+    command.userImage = fields.value(2, QStringLiteral("-1")).toInt();
+    command.appearance = appearanceFrom(fields.value(3).toInt());
+    return command;
+}
 
 QString CommandToolBar::mimeType() { return QStringLiteral("application/x-desk-toolbar-command"); }
 void CommandToolBar::enableQuickCustomization(bool on) { quickCustomizationOn = on; }
@@ -69,6 +107,12 @@ CommandToolBar::CommandToolBar(int id, const QString& name, bool userDefined, QW
     setObjectName(QStringLiteral("toolbar-%1").arg(id));
     setAcceptDrops(true);
     setIconSize(QSize(16, 16));
+    // Queued: the toolbar's own buttons take its new style first, then buttons with a
+    // look of their own get it back.
+    connect(this, &QToolBar::toolButtonStyleChanged, this, [this] {
+        for (QAction* action : commandActions())
+            applyAppearance(action);
+    }, Qt::QueuedConnection);
 }
 
 QList<QAction*> CommandToolBar::commandActions() const
@@ -93,7 +137,10 @@ QAction* CommandToolBar::addCommand(const ToolBarCommand& command, int position)
         const int id = command.id;
         connect(action, &QAction::triggered, this, [this, id] { emit commandRequested(id); });
     }
+    action->setProperty(userImageProperty, command.userImage);
+    action->setProperty(appearanceProperty, int(command.appearance));
     insertAction(before, action);
+    applyAppearance(action);
     emit commandsChanged();
     return action;
 }
@@ -111,8 +158,11 @@ void CommandToolBar::removeCommandAt(int position)
 QList<ToolBarCommand> CommandToolBar::commands() const
 {
     QList<ToolBarCommand> result;
-    for (const QAction* action : commandActions())
-        result << ToolBarCommand{action->isSeparator() ? 0 : commandIdOf(action), action->text(), action->icon()};
+    for (const QAction* action : commandActions()) {
+        result << ToolBarCommand{action->isSeparator() ? 0 : commandIdOf(action), action->text(), action->icon(),
+                                 action->property(userImageProperty).toInt(),
+                                 appearanceFrom(action->property(appearanceProperty).toInt())};
+    }
     return result;
 }
 
@@ -127,6 +177,31 @@ void CommandToolBar::setCommands(const QList<ToolBarCommand>& commands)
 }
 
 void CommandToolBar::resetToOriginal() { setCommands(m_original); }
+
+void CommandToolBar::setButtonAppearance(int position, ButtonAppearance appearance, int userImage,
+                                         const QIcon& image)
+{
+    const QList<QAction*> existing = commandActions();
+    if (position < 0 || position >= existing.size() || existing[position]->isSeparator())
+        return;
+    QAction* action = existing[position];
+    action->setProperty(appearanceProperty, int(appearance));
+    if (userImage >= 0 && !image.isNull()) {
+        action->setProperty(userImageProperty, userImage);
+        action->setIcon(image);
+    }
+    applyAppearance(action);
+    emit commandsChanged();
+}
+
+void CommandToolBar::applyAppearance(QAction* action)
+{
+    auto* button = qobject_cast<QToolButton*>(widgetForAction(action));
+    if (!button)
+        return;
+    const ButtonAppearance appearance = appearanceFrom(action->property(appearanceProperty).toInt());
+    button->setToolButtonStyle(buttonStyleOf(appearance, toolButtonStyle()));
+}
 
 void CommandToolBar::enableCustomizeButton(bool on, int commandId, const QString& label, bool quickCustomize)
 {
@@ -212,7 +287,7 @@ bool CommandToolBar::eventFilter(QObject* watched, QEvent* event)
 
 void CommandToolBar::startButtonDrag(QAction* action)
 {
-    const ToolBarCommand command{commandIdOf(action), action->text(), action->icon()};
+    const ToolBarCommand command = commands().value(commandActions().indexOf(action));
     auto* drag = new QDrag(this);
     auto* data = new QMimeData;
     data->setData(mimeType(), encode(command));

@@ -8,11 +8,16 @@ class QToolButton;
 
 namespace desk {
 
+// How one button shows its command; Default follows the toolbar.
+enum class ButtonAppearance { Default, Image, Text, ImageAndText };
+
 // One button's command as a toolbar keeps it.
 struct ToolBarCommand {
     int id = 0;             // 0: a separator
     QString text;
     QIcon icon;
+    int userImage = -1;     // index in the user images whose picture the button shows, or -1
+    ButtonAppearance appearance = ButtonAppearance::Default;
 };
 
 // A toolbar of command buttons. Built-in toolbars remember their original buttons
@@ -35,6 +40,9 @@ public:
     // The buttons it was built with become its reset state.
     void markAsOriginal() { m_original = commands(); }
     void resetToOriginal();
+    // Image, text or both on one button; a user image (with its picture) replaces the icon.
+    void setButtonAppearance(int position, ButtonAppearance appearance, int userImage = -1,
+                             const QIcon& image = QIcon());
 
     void enableCustomizeButton(bool on, int commandId, const QString& label, bool quickCustomize = true);
     QToolButton* customizeButton() const { return m_customizeButton; }
@@ -46,6 +54,12 @@ public:
     // The tooltip a button of the command shows now; empty when tooltips are off.
     static QString screenTip(const QAction* action);
     static QString mimeType();
+    // A command as it travels in a drag.
+    static QByteArray encode(const ToolBarCommand& command);
+    static bool decode(const QByteArray& data, ToolBarCommand& command);
+    // A command as the profile keeps it: one line of tab-separated fields, without the icon.
+    static QString toProfileText(const ToolBarCommand& command);
+    static ToolBarCommand fromProfileText(const QString& text);
 
 signals:
     void commandRequested(int id);
@@ -63,6 +77,7 @@ private:
     int insertPositionAt(const QPoint& pos) const;
     void startButtonDrag(QAction* action);
     void fillCustomizeMenu();
+    void applyAppearance(QAction* action);
 
     int m_id;
     bool m_userDefined;

@@ -3,12 +3,16 @@
 #include "framework/CommandAction.h"
 #include "framework/CommandToolBar.h"
 #include "framework/ContextMenuManager.h"
+#include "framework/CustomMenus.h"
 #include "framework/KeyboardManager.h"
+#include "framework/ToolBarImages.h"
 #include "framework/ToolBarManager.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QGroupBox>
 #include <QComboBox>
-#include <QDataStream>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,6 +25,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -43,14 +48,49 @@ protected:
         if (items.isEmpty())
             return nullptr;
         const QListWidgetItem* item = items.first();
-        QByteArray data;
-        QDataStream out(&data, QIODevice::WriteOnly);
-        out << item->data(Qt::UserRole).toInt() << item->data(Qt::UserRole + 1).toString() << item->icon();
+        const ToolBarCommand command{item->data(Qt::UserRole).toInt(), item->data(Qt::UserRole + 1).toString(),
+                                     item->icon()};
         auto* mime = new QMimeData;
-        mime->setData(CommandToolBar::mimeType(), data);
+        mime->setData(CommandToolBar::mimeType(), CommandToolBar::encode(command));
         return mime;
     }
     QStringList mimeTypes() const override { return {CommandToolBar::mimeType()}; }
+};
+
+// A list that takes commands dragged from the command list.
+class CommandDropList : public QListWidget {
+public:
+    std::function<void(const ToolBarCommand&)> dropped;
+
+    explicit CommandDropList(QWidget* parent)
+        : QListWidget(parent)
+    {
+        setAcceptDrops(true);
+        setDragDropMode(QAbstractItemView::DropOnly);
+    }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override { acceptCommand(event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { acceptCommand(event); }
+    void dropEvent(QDropEvent* event) override
+    {
+        ToolBarCommand command;
+        if (!CommandToolBar::decode(event->mimeData()->data(CommandToolBar::mimeType()), command))
+            return;
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        if (dropped)
+            dropped(command);
+    }
+
+private:
+    static void acceptCommand(QDropEvent* event)
+    {
+        if (event->mimeData()->hasFormat(CommandToolBar::mimeType())) {
+            event->setDropAction(Qt::CopyAction);
+            event->accept();
+        }
+    }
 };
 
 } // namespace
@@ -61,6 +101,7 @@ CustomizeDialog::CustomizeDialog(QMainWindow* frame, bool autoSetFromMenus, Flag
     , m_frame(frame)
     , m_toolBars(ToolBarManager::of(frame))
     , m_keyboard(KeyboardManager::of(frame))
+    , m_menus(CustomMenus::of(frame))
     , m_flags(flags)
     , m_autoSetFromMenus(autoSetFromMenus)
     , m_menuSource(frame->menuBar())
@@ -151,7 +192,8 @@ QWidget* CustomizeDialog::buildCommandsPage()
             [this](const QString& category) { showCategory(m_commandList, category); });
     m_categoryList->setCurrentRow(0);
     auto* layout = new QGridLayout(page);
-    layout->addWidget(new QLabel(tr("To add a command to a toolbar, drag it from this list onto the toolbar."), page),
+    layout->addWidget(new QLabel(tr("To add a command to a toolbar or a menu, drag it from this list onto the toolbar, "
+                                     "onto the menu bar's item or onto the Menu page's items."), page),
                       0, 0, 1, 2);
     layout->addWidget(new QLabel(tr("Categories:"), page), 1, 0);
     layout->addWidget(new QLabel(tr("Commands:"), page), 1, 1);
@@ -196,11 +238,13 @@ QWidget* CustomizeDialog::buildToolbarsPage()
         });
     }
     buttons->addStretch();
-    auto* layout = new QHBoxLayout(page);
-    layout->addWidget(m_toolbarList, 1);
-    layout->addLayout(buttons);
+    auto* layout = new QGridLayout(page);
+    layout->addWidget(m_toolbarList, 0, 0);
+    layout->addLayout(buttons, 0, 1);
+    layout->addWidget(buildAppearanceBox(page), 1, 0, 1, 2);
 
     connect(m_toolbarList, &QListWidget::currentRowChanged, this, &CustomizeDialog::updateToolbarButtons);
+    connect(m_toolbarList, &QListWidget::currentRowChanged, this, &CustomizeDialog::fillButtonList);
     connect(m_toolbarList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (m_toolBars) {
             if (CommandToolBar* bar = m_toolBars->toolBar(item->data(Qt::UserRole).toInt()))
@@ -244,6 +288,100 @@ void CustomizeDialog::fillToolbarList()
     }
     m_toolbarList->setCurrentRow(qMin(current, m_toolbarList->count() - 1));
     updateToolbarButtons();
+    fillButtonList();
+}
+
+QWidget* CustomizeDialog::buildAppearanceBox(QWidget* page)
+{
+    auto* box = new QGroupBox(tr("Button appearance"), page);
+    m_buttonList = new QListWidget(box);
+    m_appearance = new QButtonGroup(box);
+    auto* choices = new QVBoxLayout;
+    const QList<QPair<ButtonAppearance, QString>> kinds = {{ButtonAppearance::Image, tr("&Image only")},
+                                                          {ButtonAppearance::Text, tr("&Text only")},
+                                                          {ButtonAppearance::ImageAndText, tr("Image &and text")}};
+    for (const auto& [kind, text] : kinds) {
+        auto* radio = new QRadioButton(text, box);
+        m_appearance->addButton(radio, int(kind));
+        choices->addWidget(radio);
+    }
+    m_userImageList = new QListWidget(box);
+    m_userImageList->setViewMode(QListView::IconMode);
+    m_userImageList->setMovement(QListView::Static);
+    if (const ToolBarImages* images = m_toolBars ? m_toolBars->userImages() : nullptr) {
+        for (int i = 0; i < images->count(); ++i) {
+            auto* item = new QListWidgetItem(images->icon(i), QString(), m_userImageList);
+            item->setData(Qt::UserRole, i);
+        }
+    }
+    m_userImageList->setEnabled(m_userImageList->count() > 0);
+    choices->addWidget(new QLabel(tr("User-defined images:"), box));
+    choices->addWidget(m_userImageList);
+    auto* layout = new QHBoxLayout(box);
+    layout->addWidget(m_buttonList, 1);
+    layout->addLayout(choices, 1);
+    connect(m_buttonList, &QListWidget::currentRowChanged, this, &CustomizeDialog::showAppearanceOfSelectedButton);
+    connect(m_appearance, &QButtonGroup::idClicked, this, &CustomizeDialog::applyChosenAppearance);
+    connect(m_userImageList, &QListWidget::itemClicked, this, &CustomizeDialog::applyChosenAppearance);
+    return box;
+}
+
+void CustomizeDialog::fillButtonList()
+{
+    if (!m_buttonList)
+        return;
+    const QSignalBlocker blocker(m_buttonList);
+    m_buttonList->clear();
+    if (const CommandToolBar* bar = selectedToolbar()) {
+        for (const ToolBarCommand& command : bar->commands()) {
+            auto* item = new QListWidgetItem(command.icon, command.id ? plain(command.text) : tr("(separator)"),
+                                             m_buttonList);
+            if (!command.id)
+                item->setFlags(Qt::NoItemFlags);
+        }
+    }
+    showAppearanceOfSelectedButton();
+}
+
+void CustomizeDialog::showAppearanceOfSelectedButton()
+{
+    const CommandToolBar* bar = selectedToolbar();
+    const ToolBarCommand command = bar ? bar->commands().value(m_buttonList->currentRow()) : ToolBarCommand();
+    for (QAbstractButton* radio : m_appearance->buttons())
+        radio->setEnabled(command.id > 0);
+    // A button that follows its toolbar shows what the toolbar's style gives it.
+    const bool labels = bar && bar->toolButtonStyle() != Qt::ToolButtonIconOnly;
+    const ButtonAppearance shown = command.appearance != ButtonAppearance::Default
+                                       ? command.appearance
+                                       : (labels ? ButtonAppearance::ImageAndText : ButtonAppearance::Image);
+    m_appearance->setExclusive(false);
+    for (QAbstractButton* radio : m_appearance->buttons())
+        radio->setChecked(command.id > 0 && m_appearance->id(radio) == int(shown));
+    m_appearance->setExclusive(true);
+    const QSignalBlocker blocker(m_userImageList);
+    m_userImageList->setCurrentRow(command.userImage);
+}
+
+void CustomizeDialog::applyChosenAppearance()
+{
+    const QListWidgetItem* image = m_userImageList->currentItem();
+    setButtonAppearance(selectedToolbar(), m_buttonList->currentRow(), ButtonAppearance(m_appearance->checkedId()),
+                        image ? image->data(Qt::UserRole).toInt() : -1);
+}
+
+bool CustomizeDialog::setButtonAppearance(CommandToolBar* toolBar, int position, ButtonAppearance appearance,
+                                          int userImage)
+{
+    if (!toolBar || toolBar->commands().value(position).id <= 0)
+        return false;
+    const ToolBarImages* images = m_toolBars ? m_toolBars->userImages() : nullptr;
+    const QIcon image = images ? images->icon(userImage) : QIcon();
+    if (appearance == ButtonAppearance::Default)
+        appearance = toolBar->commands().value(position).appearance;
+    toolBar->setButtonAppearance(position, appearance, image.isNull() ? -1 : userImage, image);
+    if (QListWidgetItem* item = m_buttonList ? m_buttonList->item(position) : nullptr)
+        item->setIcon(toolBar->commands().value(position).icon);
+    return true;
 }
 
 CommandToolBar* CustomizeDialog::selectedToolbar() const
@@ -362,18 +500,31 @@ void CustomizeDialog::showKeysOfSelected()
 QWidget* CustomizeDialog::buildMenusPage()
 {
     auto* page = new QWidget;
-    auto* frameMenus = new QComboBox(page);
-    if (m_menuSource) {
-        for (QAction* action : m_menuSource->actions()) {
-            if (action->menu())
-                frameMenus->addItem(plain(action->text()));
-        }
-    }
+    m_menuChoice = new QComboBox(page);
+    if (m_menuSource)
+        collectMenuChoices(m_menuSource);
+    auto* menuItems = new CommandDropList(page);
+    menuItems->dropped = [this](const ToolBarCommand& command) {
+        if (m_menus && selectedMenu() && m_menus->addCommand(selectedMenu(), command))
+            showItemsOfSelectedMenu();
+    };
+    m_menuItems = menuItems;
+    auto* remove = new QPushButton(tr("Re&move"), page);
+    remove->setObjectName(QStringLiteral("removeMenuItem"));
+    auto* reset = new QPushButton(tr("&Reset"), page);
+    reset->setObjectName(QStringLiteral("resetMenu"));
     auto* contextMenus = new QComboBox(page);
     contextMenus->addItems(ContextMenuManager::instance().menuNames());
+    auto* editButtons = new QHBoxLayout;
+    editButtons->addWidget(remove);
+    editButtons->addWidget(reset);
+    editButtons->addStretch();
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(new QLabel(tr("Application frame menus:"), page));
-    layout->addWidget(frameMenus);
+    layout->addWidget(m_menuChoice);
+    layout->addWidget(new QLabel(tr("Drag commands here from the Commands page to add them to the menu:"), page));
+    layout->addWidget(m_menuItems, 1);
+    layout->addLayout(editButtons);
     layout->addWidget(new QLabel(tr("Context menus:"), page));
     layout->addWidget(contextMenus);
     const MenuOptions options = m_toolBars ? m_toolBars->menuOptions() : MenuOptions();
@@ -389,8 +540,56 @@ QWidget* CustomizeDialog::buildMenusPage()
         layout->addWidget(m_shadows);
         connect(m_shadows, &QCheckBox::toggled, this, &CustomizeDialog::applyOptions);
     }
-    layout->addStretch();
+    connect(m_menuChoice, &QComboBox::currentIndexChanged, this, &CustomizeDialog::showItemsOfSelectedMenu);
+    connect(remove, &QPushButton::clicked, this, [this] {
+        const QListWidgetItem* item = m_menuItems->currentItem();
+        if (m_menus && selectedMenu() && item && m_menus->removeCommand(selectedMenu(), item->data(Qt::UserRole).toInt()))
+            showItemsOfSelectedMenu();
+    });
+    connect(reset, &QPushButton::clicked, this, [this] {
+        if (m_menus && selectedMenu())
+            m_menus->reset(selectedMenu());
+        showItemsOfSelectedMenu();
+    });
+    for (QWidget* editing : {static_cast<QWidget*>(m_menuItems), static_cast<QWidget*>(remove),
+                             static_cast<QWidget*>(reset)})
+        editing->setEnabled(m_menus);
+    showItemsOfSelectedMenu();
     return page;
+}
+
+void CustomizeDialog::collectMenuChoices(QWidget* owner)
+{
+    for (QAction* action : owner->actions()) {
+        if (QMenu* menu = action->menu()) {
+            m_menuChoice->addItem(CustomMenus::pathOf(menu).replace(QLatin1Char('/'), QStringLiteral(" > ")));
+            m_menuChoices << menu;
+            collectMenuChoices(menu);
+        }
+    }
+}
+
+QMenu* CustomizeDialog::selectedMenu() const
+{
+    // The frame may have rebuilt its menus meanwhile: a vanished menu is no choice.
+    return m_menuChoice ? m_menuChoices.value(m_menuChoice->currentIndex()).data() : nullptr;
+}
+
+void CustomizeDialog::showItemsOfSelectedMenu()
+{
+    m_menuItems->clear();
+    QMenu* menu = selectedMenu();
+    if (!menu)
+        return;
+    if (m_menus)
+        m_menus->apply(menu);
+    for (const QAction* action : menu->actions()) {
+        const int id = commandIdOf(action);
+        if (id <= 0 || CustomMenus::isRemovedByUser(action))
+            continue;
+        auto* item = new QListWidgetItem(action->icon(), plain(action->text()), m_menuItems);
+        item->setData(Qt::UserRole, id);
+    }
 }
 
 QWidget* CustomizeDialog::buildOptionsPage()

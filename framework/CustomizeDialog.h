@@ -1,27 +1,31 @@
 #pragma once
 
+#include "framework/CommandToolBar.h"
+
 #include <QDialog>
 #include <QIcon>
 #include <QList>
 #include <QPointer>
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QKeySequenceEdit;
 class QListWidget;
 class QMainWindow;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 
 namespace desk {
 
-class CommandToolBar;
+class CustomMenus;
 class KeyboardManager;
 class ToolBarManager;
 
-// The customise dialog: commands (dragged onto toolbars), toolbars (show, new, rename,
-// delete, reset), keyboard (keys per command), menus and options. It is modeless and
-// frees itself when closed.
+// The customise dialog: commands (dragged onto toolbars and menus), toolbars (show, new,
+// rename, delete, reset, button appearance), keyboard (keys per command), menus (commands
+// added by dragging, removed, reset) and options. It is modeless and frees itself when closed.
 class CustomizeDialog : public QDialog {
     Q_OBJECT
 public:
@@ -50,6 +54,17 @@ public:
     void resetToolbar(CommandToolBar* toolBar);
     QListWidget* toolbarList() const { return m_toolbarList; }
 
+    // The toolbar page's button appearance: image, text or both; a user image by index.
+    bool setButtonAppearance(CommandToolBar* toolBar, int position, ButtonAppearance appearance,
+                             int userImage = -1);
+    QListWidget* buttonList() const { return m_buttonList; }
+    QListWidget* userImageList() const { return m_userImageList; }
+
+    // The menu page: the menu chosen for editing and its items (a drop target for commands).
+    QComboBox* menuChoice() const { return m_menuChoice; }
+    QMenu* selectedMenu() const;
+    QListWidget* menuItemList() const { return m_menuItems; }
+
 signals:
     void helpRequested();
 
@@ -73,10 +88,17 @@ private:
     void showKeysOfSelected();
     int selectedKeyboardCommand() const;
     void applyOptions();
+    QWidget* buildAppearanceBox(QWidget* page);
+    void fillButtonList();
+    void showAppearanceOfSelectedButton();
+    void applyChosenAppearance();
+    void collectMenuChoices(QWidget* owner);
+    void showItemsOfSelectedMenu();
 
     QMainWindow* m_frame;
     ToolBarManager* m_toolBars;
     KeyboardManager* m_keyboard;
+    CustomMenus* m_menus;
     Flags m_flags;
     bool m_autoSetFromMenus;
     bool m_userToolbars = false;
@@ -93,6 +115,12 @@ private:
     QPushButton* m_deleteButton = nullptr;
     QPushButton* m_resetButton = nullptr;
     QCheckBox* m_textLabels = nullptr;
+    QListWidget* m_buttonList = nullptr;
+    QButtonGroup* m_appearance = nullptr;
+    QListWidget* m_userImageList = nullptr;
+    QComboBox* m_menuChoice = nullptr;
+    QListWidget* m_menuItems = nullptr;
+    QList<QPointer<QMenu>> m_menuChoices;
     QComboBox* m_keyCategory = nullptr;
     QListWidget* m_keyCommands = nullptr;
     QListWidget* m_currentKeys = nullptr;

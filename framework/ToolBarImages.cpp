@@ -1,6 +1,7 @@
 #include "framework/ToolBarImages.h"
 
 #include <QFileInfo>
+#include <QPixmap>
 
 namespace desk {
 
@@ -22,6 +23,11 @@ bool ToolBarImages::load(const QString& path, qint64 maxBytes)
     for (int x = 0; x + m_size.width() <= strip.width(); x += m_size.width())
         m_images << strip.copy(x, 0, m_size.width(), m_size.height());
     return true;
+}
+
+QIcon ToolBarImages::icon(int index) const
+{
+    return index >= 0 && index < m_images.size() ? QIcon(QPixmap::fromImage(m_images[index])) : QIcon();
 }
 
 } // namespace desk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -18,6 +19,8 @@ public:
     bool isLoaded() const { return !m_images.isEmpty(); }
     int count() const { return m_images.size(); }
     QImage image(int index) const { return m_images.value(index); }
+    // The image as a button icon; null when there is no such image.
+    QIcon icon(int index) const;
     QSize imageSize() const { return m_size; }
 
 private:

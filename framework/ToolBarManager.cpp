@@ -1,5 +1,7 @@
 #include "framework/ToolBarManager.h"
 
+#include "framework/MenuShadows.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
@@ -10,6 +12,7 @@ ToolBarManager::ToolBarManager(QMainWindow* frame)
     , m_frame(frame)
 {
     setObjectName(QStringLiteral("toolBarManager"));
+    setMenuOptions(m_menuOptions);   // the defaults take effect from the start
 }
 
 ToolBarManager* ToolBarManager::of(const QWidget* frame)
@@ -131,6 +134,7 @@ void ToolBarManager::setMenuOptions(const MenuOptions& options)
     for (CommandToolBar* each : toolBars())
         each->setIconSize(QSize(side, side));
     QApplication::setEffectEnabled(Qt::UI_AnimateMenu, options.menuAnimations);
+    MenuShadows::setEnabled(options.menuShadows);
     CommandToolBar::setScreenTips(options.screenTips, options.shortcutsInTips);
 }
 

@@ -1,8 +1,10 @@
 #include "framework/WorkspaceState.h"
 
+#include "framework/CustomMenus.h"
 #include "framework/DockingManager.h"
 #include "framework/DockPane.h"
 #include "framework/KeyboardManager.h"
+#include "framework/ToolBarImages.h"
 #include "framework/ToolBarManager.h"
 
 #include <QMainWindow>
@@ -12,6 +14,16 @@ namespace desk {
 
 namespace {
 const int layoutVersion = 1;
+
+// A restored button shows its user image again when the images are there.
+ToolBarCommand withUserImage(ToolBarCommand command, const ToolBarImages* images)
+{
+    if (command.userImage >= 0 && images && command.userImage < images->count())
+        command.icon = images->icon(command.userImage);
+    else
+        command.userImage = -1;
+    return command;
+}
 }
 
 WorkspaceState::WorkspaceState(QMainWindow* frame, const QString& section)
@@ -32,6 +44,8 @@ void WorkspaceState::save(QSettings& settings) const
     saveMenuOptions(settings);
     if (const KeyboardManager* keyboard = KeyboardManager::of(m_frame))
         keyboard->save(settings);
+    if (const CustomMenus* menus = CustomMenus::of(m_frame))
+        menus->save(settings);
     settings.endGroup();
 }
 
@@ -47,6 +61,8 @@ bool WorkspaceState::restore(QSettings& settings) const
     restoreMenuOptions(settings);
     if (KeyboardManager* keyboard = KeyboardManager::of(m_frame))
         keyboard->load(settings);
+    if (CustomMenus* menus = CustomMenus::of(m_frame))
+        menus->load(settings);
     const bool placed = m_frame->restoreGeometry(settings.value(QStringLiteral("Geometry")).toByteArray());
     const bool laidOut = m_frame->restoreState(settings.value(QStringLiteral("Layout")).toByteArray(), layoutVersion);
     restoreAutoHidden(settings);
@@ -67,7 +83,7 @@ void WorkspaceState::saveToolbars(QSettings& settings) const
         settings.setValue(QStringLiteral("Name"), bar->windowTitle());
         QStringList buttons;
         for (const ToolBarCommand& command : bar->commands())
-            buttons << QStringLiteral("%1\t%2").arg(command.id).arg(command.text);
+            buttons << CommandToolBar::toProfileText(command);
         settings.setValue(QStringLiteral("Buttons"), buttons);
     }
     settings.endArray();
@@ -89,8 +105,7 @@ void WorkspaceState::restoreToolbars(QSettings& settings) const
             continue;
         QList<ToolBarCommand> commands;
         for (const QString& button : settings.value(QStringLiteral("Buttons")).toStringList())
-            commands << ToolBarCommand{button.section(QLatin1Char('\t'), 0, 0).toInt(),
-                                       button.section(QLatin1Char('\t'), 1), QIcon()};
+            commands << withUserImage(CommandToolBar::fromProfileText(button), toolBars->userImages());
         bar->setCommands(commands);
     }
     settings.endArray();

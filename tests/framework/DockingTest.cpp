@@ -32,6 +32,20 @@ QStringList texts(const QMenu* menu)
     return result;
 }
 
+// The box round what is drawn darker than the widget's own background (its corner).
+QRect inkBox(const QImage& image)
+{
+    const int background = image.pixelColor(0, 0).lightness();
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (background - image.pixelColor(x, y).lightness() > 80)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
 QPoint globalCentre(const QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
 
 DockPane* makePane(TestFrame& frame, const QString& caption, int id, Qt::DockWidgetArea side)
@@ -131,6 +145,72 @@ private slots:
         QCOMPARE(m_frame->dockWidgetArea(pane), Qt::BottomDockWidgetArea);
         QVERIFY(pane->isVisible());
         QVERIFY(!strip->isVisible());
+    }
+
+    void stripCaptionsRunAlongTheirSide_data()
+    {
+        QTest::addColumn<Qt::DockWidgetArea>("side");
+        QTest::addColumn<bool>("upright");
+        QTest::newRow("left") << Qt::LeftDockWidgetArea << true;
+        QTest::newRow("right") << Qt::RightDockWidgetArea << true;
+        QTest::newRow("bottom") << Qt::BottomDockWidgetArea << false;
+        QTest::newRow("top") << Qt::TopDockWidgetArea << false;
+    }
+
+    void stripCaptionsRunAlongTheirSide()
+    {
+        QFETCH(Qt::DockWidgetArea, side);
+        QFETCH(bool, upright);
+        DockPane* pane = m_frame->outputPane;
+        pane->setSide(side);
+        m_frame->docking->dockPane(pane, side);
+        QVERIFY(m_frame->docking->setAutoHide(pane, true));
+        QToolButton* tab = m_frame->docking->strip(side)->buttonFor(pane);
+        QTRY_VERIFY(tab->isVisible() && tab->width() > 0);
+        QCOMPARE(tab->height() > tab->width(), upright);
+        const QRect caption = inkBox(tab->grab().toImage());
+        QVERIFY(caption.isValid());
+        QVERIFY2(upright ? caption.height() > 2 * caption.width() : caption.width() > 2 * caption.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(caption.width()).arg(caption.height())));
+    }
+
+    void aNarrowFrameWrapsTheMenuBarOntoMoreRows()
+    {
+        for (const char* title : {"&Window", "&Tools", "&Options", "&Extras", "&Reports"})
+            m_frame->menuSource->addMenu(title);
+        QTRY_COMPARE(m_frame->menuBar->itemButtons().size(), 8);
+        auto rows = [this] {
+            QSet<int> tops;
+            for (const QToolButton* button : m_frame->menuBar->itemButtons()) {
+                if (button->isVisible())
+                    tops << button->mapTo(m_frame, QPoint()).y();
+            }
+            return tops.size();
+        };
+        auto allShown = [this] {
+            const QList<QToolButton*> buttons = m_frame->menuBar->itemButtons();
+            return std::all_of(buttons.begin(), buttons.end(), [this](const QToolButton* b) {
+                return b->isVisible() && b->parentWidget()->rect().contains(b->geometry())
+                       && m_frame->rect().contains(QRect(b->mapTo(m_frame, QPoint()), b->size()));
+            });
+        };
+        QTRY_COMPARE(rows(), 1);
+        const int oneRow = m_frame->menuBar->height();
+
+        m_frame->resize(220, m_frame->height());
+        QTRY_VERIFY(rows() > 1);
+        QTRY_VERIFY(allShown());
+        QVERIFY(m_frame->menuBar->height() > oneRow);
+
+        m_frame->resize(900, m_frame->height());
+        QTRY_COMPARE(rows(), 1);
+        QTRY_COMPARE(m_frame->menuBar->height(), oneRow);
+
+        // Without the flag the bar keeps to one row, whatever the width.
+        m_frame->menuBar->setPaneStyle(DockableMenuBar::Gripper);
+        m_frame->resize(220, m_frame->height());
+        QTest::qWait(50);
+        QCOMPARE(m_frame->menuBar->height(), oneRow);
     }
 
     void smartDockingDocksWhereTheMarkerIsDropped()

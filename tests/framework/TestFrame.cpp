@@ -2,6 +2,7 @@
 
 #include "framework/CommandAction.h"
 #include "framework/CommandToolBar.h"
+#include "framework/CustomMenus.h"
 #include "framework/KeyboardManager.h"
 #include "framework/ToolBarManager.h"
 #include "framework/DockableMenuBar.h"
@@ -118,6 +119,8 @@ TestFrame::TestFrame()
     toolBars->addToolBar(standardBar);
     keyboard = new KeyboardManager(this);
     keyboard->setCommandRoute([this](int id) { routed << id; });
+    customMenus = new CustomMenus(this);
+    customMenus->attachTo(menuSource);
 
     PaneContextMenu::Options menuOptions;
     menuOptions.customizeCommand = customizeCommand;

@@ -13,6 +13,7 @@ class FrameStatusBar;
 class ListBox;
 class PaneContextMenu;
 class CommandToolBar;
+class CustomMenus;
 class KeyboardManager;
 class ToolBarManager;
 class TabControl;
@@ -46,6 +47,7 @@ public:
     desk::ToolBarManager* toolBars;
     desk::CommandToolBar* standardBar;
     desk::KeyboardManager* keyboard;
+    desk::CustomMenus* customMenus;
     QList<int> routed;   // commands that toolbars and keys sent to the frame
     QWidget* documentA;
     QWidget* documentB;

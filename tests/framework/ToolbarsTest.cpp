@@ -1,8 +1,13 @@
+#include "ServerPointer.h"
 #include "TestFrame.h"
 
 #include "framework/CommandAction.h"
 #include "framework/CommandToolBar.h"
+#include "framework/CustomMenus.h"
 #include "framework/CustomizeDialog.h"
+#include "framework/DockableMenuBar.h"
+#include "framework/DocumentTabGroups.h"
+#include "framework/MenuShadows.h"
 #include "framework/DockingManager.h"
 #include "framework/DockPane.h"
 #include "framework/KeyboardManager.h"
@@ -11,7 +16,11 @@
 #include "framework/ToolBarManager.h"
 #include "framework/WorkspaceState.h"
 
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMenu>
@@ -21,7 +30,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QDrag>
 #include <QtTest>
+
+#include <X11/keysym.h>
 
 using namespace desk;
 
@@ -53,6 +65,70 @@ struct CreateNotification {
         });
     }
 };
+
+// A command as the customise dialog's command list hands it to a drag.
+std::unique_ptr<QMimeData> commandData(int id, const QString& text)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setData(CommandToolBar::mimeType(), CommandToolBar::encode({id, text, QIcon()}));
+    return data;
+}
+
+// Delivers a whole drop (enter, move, drop) to a widget at a point of it.
+bool dropOn(QWidget* target, const QPoint& at, const QMimeData* data)
+{
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+QList<int> shownIds(const QMenu* menu)
+{
+    QList<int> ids;
+    for (const QAction* action : menu->actions()) {
+        if (action->isVisible() && commandIdOf(action) > 0)
+            ids << commandIdOf(action);
+    }
+    return ids;
+}
+
+QMenu* topMenu(const QMenuBar* bar, const QString& title)
+{
+    for (QAction* action : bar->actions()) {
+        if (action->menu() && action->text() == title)
+            return action->menu();
+    }
+    return nullptr;
+}
+
+// The menu opens (and so takes the user's changes) and closes again.
+void openAndClose(QMenu* menu)
+{
+    emit menu->aboutToShow();
+    emit menu->aboutToHide();
+}
+
+// A strip of user images, one colour each.
+QString writeUserImages(const QTemporaryDir& dir, const QList<QColor>& colours)
+{
+    QImage strip(16 * colours.size(), 15, QImage::Format_RGB32);
+    for (int i = 0; i < colours.size(); ++i) {
+        for (int x = 0; x < 16; ++x) {
+            for (int y = 0; y < 15; ++y)
+                strip.setPixelColor(16 * i + x, y, colours[i]);
+        }
+    }
+    const QString path = dir.filePath("UserImages.bmp");
+    return strip.save(path, "BMP") ? path : QString();
+}
+
+QColor iconColour(const QIcon& icon) { return icon.pixmap(16, 15).toImage().pixelColor(8, 7); }
 
 } // namespace
 
@@ -388,6 +464,249 @@ private slots:
         WorkspaceState(m_frame).restore(settings);
         QVERIFY(m_frame->toolBars->userToolbars().isEmpty());
         QCOMPARE(m_frame->standardBar->windowTitle(), QString("Standard"));
+    }
+
+    void theMenuPageAddsRemovesAndResetsMenuCommands()
+    {
+        auto* dialog = new CustomizeDialog(m_frame, true, CustomizeDialog::Flags(0xF));
+        dialog->create();
+        QCOMPARE(dialog->menuChoice()->itemText(0), QString("File"));
+        QCOMPARE(dialog->menuChoice()->itemText(2), QString("View > Toolbars and Docking Windows"));
+        QMenu* file = topMenu(m_frame->menuSource, "&File");
+        dialog->menuChoice()->setCurrentIndex(0);
+        QCOMPARE(dialog->selectedMenu(), file);
+        QListWidget* items = dialog->menuItemList();
+        QCOMPARE(items->count(), 1);   // Open
+
+        // Dropped twice, the Status Bar command joins the File menu once.
+        auto data = commandData(59393, "Status Bar");
+        QVERIFY(dropOn(items->viewport(), QPoint(5, 5), data.get()));
+        QVERIFY(dropOn(items->viewport(), QPoint(5, 5), data.get()));
+        QCOMPARE(shownIds(file), QList<int>({57601, 59393}));
+        QCOMPARE(items->count(), 2);
+
+        // The built item goes (hidden, so that a reset brings it back), the added one too.
+        auto* remove = dialog->findChild<QPushButton*>("removeMenuItem");
+        items->setCurrentRow(0);
+        remove->click();
+        QCOMPARE(shownIds(file), QList<int>({59393}));
+        items->setCurrentRow(0);
+        remove->click();
+        QVERIFY(shownIds(file).isEmpty());
+        QVERIFY(m_frame->customMenus->isCustomized("File"));
+
+        QVERIFY(dropOn(items->viewport(), QPoint(5, 5), data.get()));
+        dialog->findChild<QPushButton*>("resetMenu")->click();
+        QCOMPARE(shownIds(file), QList<int>({57601}));
+        QCOMPARE(file->actions().size(), 1);
+        QVERIFY(!m_frame->customMenus->isCustomized("File"));
+        dialog->close();
+    }
+
+    void aCommandDroppedOnAMenuBarItemJoinsThatMenu()
+    {
+        QToolButton* viewItem = m_frame->menuBar->itemButtons().at(1);
+        const QPoint onView = viewItem->mapTo(m_frame->menuBar, viewItem->rect().center());
+        auto data = commandData(57601, "&Open...");
+        QVERIFY(dropOn(m_frame->menuBar, onView, data.get()));
+        QMenu* view = topMenu(m_frame->menuSource, "&View");
+        QCOMPARE(shownIds(view), QList<int>({59393, 57601}));
+        // Not a command: the bar takes nothing.
+        QMimeData text;
+        text.setText("57601");
+        QVERIFY(!dropOn(m_frame->menuBar, onView, &text));
+    }
+
+    void menuChangesComeBackInTheNextFrameAndInRebuiltMenus()
+    {
+        QTemporaryDir dir;
+        const QString profile = dir.filePath("profile.conf");
+        {
+            QSettings settings(profile, QSettings::IniFormat);
+            QMenu* view = topMenu(m_frame->menuSource, "&View");
+            QVERIFY(m_frame->customMenus->addCommand(view, {57601, "&Open...", QIcon()}));
+            QVERIFY(m_frame->customMenus->removeCommand(view, 59393));
+            QVERIFY(!m_frame->customMenus->removeCommand(view, 57665));   // not in the menu
+            WorkspaceState(m_frame).save(settings);
+        }
+        QVERIFY(reopenFrom(profile));
+        QMenu* view = topMenu(m_frame->menuSource, "&View");
+        openAndClose(view);
+        QCOMPARE(shownIds(view), QList<int>({57601}));
+
+        // The frame shows another document type's menu: a new View menu with the same title.
+        m_frame->menuSource->clear();
+        QMenu* rebuilt = m_frame->menuSource->addMenu("&View");
+        rebuilt->addAction(makeCommandAction(59393, "&Status Bar", rebuilt));
+        QTest::qWait(0);   // the watcher looks at the new menus once they are filled
+        openAndClose(rebuilt);
+        QCOMPARE(shownIds(rebuilt), QList<int>({57601}));
+    }
+
+    void aButtonShowsImageTextOrBothAndAUserImage()
+    {
+        QTemporaryDir dir;
+        ToolBarImages images;
+        QVERIFY(images.load(writeUserImages(dir, {Qt::red, Qt::blue}), 819200));
+        m_frame->toolBars->setUserImages(&images);
+        CommandToolBar* bar = m_frame->toolBars->createUserToolbar("Mine");
+        bar->addCommand({57601, "&Open", QIcon()});
+        bar->addCommand({0, QString(), QIcon()});
+        bar->addCommand({57664, "&About", QIcon()});
+        auto* dialog = new CustomizeDialog(m_frame, true, CustomizeDialog::Flags(0xF));
+        dialog->enableUserDefinedToolbars(true);
+        dialog->create();
+        QCOMPARE(dialog->userImageList()->count(), 2);
+        auto buttonAt = [bar](int position) {
+            return qobject_cast<QToolButton*>(bar->widgetForAction(bar->actions().at(position)));
+        };
+
+        // Through the page: the toolbar, its first button, a user image, then "Text only".
+        dialog->toolbarList()->setCurrentRow(dialog->toolbarList()->count() - 1);
+        QCOMPARE(dialog->buttonList()->count(), 3);
+        dialog->buttonList()->setCurrentRow(0);
+        dialog->userImageList()->setCurrentRow(1);
+        dialog->findChild<QButtonGroup*>()->button(int(ButtonAppearance::Text))->click();
+        QCOMPARE(buttonAt(0)->toolButtonStyle(), Qt::ToolButtonTextOnly);
+        QCOMPARE(bar->commands().at(0).userImage, 1);
+        QCOMPARE(iconColour(bar->commands().at(0).icon), QColor(Qt::blue));
+
+        QVERIFY(dialog->setButtonAppearance(bar, 2, ButtonAppearance::ImageAndText, 0));
+        QVERIFY(!dialog->setButtonAppearance(bar, 1, ButtonAppearance::Text));   // a separator
+        QVERIFY(!dialog->setButtonAppearance(bar, 7, ButtonAppearance::Text));
+        QCOMPARE(buttonAt(2)->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        QCOMPARE(iconColour(bar->commands().at(2).icon), QColor(Qt::red));
+
+        // The toolbar's text labels change the toolbar's buttons, not those with a look of their own.
+        bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        QTest::qWait(0);
+        QCOMPARE(buttonAt(0)->toolButtonStyle(), Qt::ToolButtonTextOnly);
+        dialog->close();
+
+        // Saved and restored with the workspace, the user image found again by its index.
+        const QString profile = dir.filePath("profile.conf");
+        {
+            QSettings settings(profile, QSettings::IniFormat);
+            WorkspaceState(m_frame).save(settings);
+        }
+        delete m_frame;
+        m_frame = new TestFrame;
+        m_frame->toolBars->setUserImages(&images);
+        QSettings settings(profile, QSettings::IniFormat);
+        QVERIFY(WorkspaceState(m_frame).restore(settings));
+        const QList<ToolBarCommand> restored = m_frame->toolBars->userToolbars().at(0)->commands();
+        QCOMPARE(restored.at(0).appearance, ButtonAppearance::Text);
+        QCOMPARE(restored.at(0).userImage, 1);
+        QCOMPARE(iconColour(restored.at(0).icon), QColor(Qt::blue));
+        QCOMPARE(restored.at(2).appearance, ButtonAppearance::ImageAndText);
+        QCOMPARE(iconColour(restored.at(2).icon), QColor(Qt::red));
+    }
+
+    void aUserImageMissingInTheNextRunLeavesTheButtonWithoutIt()
+    {
+        QTemporaryDir dir;
+        const QString profile = dir.filePath("profile.conf");
+        {
+            QSettings settings(profile, QSettings::IniFormat);
+            ToolBarImages images;
+            QVERIFY(images.load(writeUserImages(dir, {Qt::red, Qt::blue}), 819200));
+            m_frame->toolBars->setUserImages(&images);
+            CommandToolBar* bar = m_frame->toolBars->createUserToolbar("Mine");
+            bar->addCommand({57601, "&Open", images.icon(1), 1, ButtonAppearance::Image});
+            WorkspaceState(m_frame).save(settings);
+            m_frame->toolBars->setUserImages(nullptr);
+        }
+        QVERIFY(reopenFrom(profile));   // no user images this time
+        const ToolBarCommand open = m_frame->toolBars->userToolbars().at(0)->commands().at(0);
+        QCOMPARE(open.userImage, -1);
+        QVERIFY(open.icon.isNull());
+        QCOMPARE(open.appearance, ButtonAppearance::Image);
+    }
+
+    void altDraggingAButtonMovesItOrTakesItOff_data()
+    {
+        QTest::addColumn<bool>("ontoToolbar");
+        QTest::addColumn<QStringList>("mine");
+        QTest::newRow("onto another toolbar") << true << QStringList({"E&xit", "&Open"});
+        QTest::newRow("away from every toolbar") << false << QStringList({"E&xit"});
+    }
+
+    void altDraggingAButtonMovesItOrTakesItOff()
+    {
+        QFETCH(bool, ontoToolbar);
+        QFETCH(QStringList, mine);
+        if (!ServerPointer::available())
+            QSKIP("the display has no XTest extension");
+        CommandToolBar::enableQuickCustomization(true);
+        CommandToolBar* bar = m_frame->toolBars->createUserToolbar("Mine");
+        bar->addCommand({57665, "E&xit", QIcon()});
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame));
+        QWidget* open = m_frame->standardBar->widgetForAction(m_frame->standardBar->actions().at(0));
+        QWidget* exit = bar->widgetForAction(bar->actions().at(0));
+        QTRY_VERIFY(exit->isVisible());
+        const QPoint from = open->mapToGlobal(open->rect().center());
+        const QPoint to = ontoToolbar ? exit->mapToGlobal(QPoint(exit->width() - 2, exit->height() / 2))
+                                      : m_frame->groups->mapToGlobal(m_frame->groups->rect().center());
+        ServerPointer::moveTo(from);
+        QTest::qWait(50);
+        ServerPointer::keyDown(XK_Alt_L);
+        QToolBar* standard = m_frame->standardBar;
+        const auto dragging = [standard] { return standard->findChild<QDrag*>() != nullptr; };
+        ServerPointer::play(QList<ServerPointer::Step>{ServerPointer::step(ServerPointer::press),
+                                                       ServerPointer::until(dragging, from)}
+                            + ServerPointer::glide(from, to)
+                            + QList<ServerPointer::Step>{ServerPointer::step(ServerPointer::release),
+                                                         ServerPointer::step([] { ServerPointer::keyUp(XK_Alt_L); })});
+        QTRY_COMPARE_WITH_TIMEOUT(buttonTexts(m_frame->standardBar), QStringList({"-", "&About"}), 5000);
+        QCOMPARE(buttonTexts(bar), mine);
+    }
+
+    void menuShadowsFollowTheOption()
+    {
+        // A white window under the menu, so that the shadow shows against it.
+        QWidget under;
+        under.setAutoFillBackground(true);
+        QPalette palette = under.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        under.setPalette(palette);
+        under.setGeometry(300, 300, 400, 300);
+        under.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&under));
+
+        QList<int> widths;
+        for (const bool on : {true, false}) {
+            MenuOptions options = m_frame->toolBars->menuOptions();
+            options.menuShadows = on;
+            m_frame->toolBars->setMenuOptions(options);
+            QCOMPARE(MenuShadows::isEnabled(), on);
+            QMenu menu;
+            menu.addAction("First item");
+            menu.addAction("Second item");
+            menu.popup(QPoint(350, 350));
+            QVERIFY(QTest::qWaitForWindowExposed(&menu));
+            QTest::qWait(100);
+            const QRect frame = menu.geometry();
+            const QImage screen = menu.screen()->grabWindow(0).toImage();
+            const int w = MenuShadows::shadowWidth;
+            widths << frame.width();
+            // Half-way down the right edge, just inside the menu's last column.
+            const QColor edge = screen.pixelColor(frame.right() - w / 2, frame.center().y());
+            const QColor corner = screen.pixelColor(frame.right(), frame.top());
+            if (on) {
+                QCOMPARE(menu.contentsMargins(), QMargins(0, 0, w, w));
+                QVERIFY2(edge.lightness() < 230, qPrintable(edge.name()));   // darkened white
+                QCOMPARE(corner, QColor(Qt::white));   // what lay beneath shows beside the shadow
+            } else {
+                QCOMPARE(menu.contentsMargins(), QMargins());
+                QVERIFY(!menu.findChild<QWidget*>("menuShadow"));
+                // The screen shows the menu's own last column there, nothing laid over it.
+                const QImage own = menu.grab().toImage();
+                QCOMPARE(edge, own.pixelColor(own.width() - 1 - w / 2, own.height() / 2));
+            }
+            menu.close();
+        }
+        QCOMPARE(widths[0], widths[1] + MenuShadows::shadowWidth);   // the items keep their room
     }
 
 private:
