@@ -4,6 +4,7 @@
 #include "framework/CommandState.h"
 #include "framework/CommandToolBar.h"
 #include "framework/CustomizeDialog.h"
+#include "framework/CustomMenus.h"
 #include "framework/DockableMenuBar.h"
 #include "framework/DockingManager.h"
 #include "framework/DocumentArea.h"
@@ -168,6 +169,8 @@ bool CMainFrame::onCreate()
                                      desk::Resources::instance().string(mirocle::ids::WindowManagerString), true);
     windowsMenu->attachTo(menuBar());
     connect(windowsMenu, &desk::WindowsMenu::commandRequested, this, [this](int id) { routeCommand(id); });
+    // Commands the user adds to or removes from menus in the customise dialog.
+    (new desk::CustomMenus(this))->attachTo(menuBar());
 
     desk::CommandToolBar::enableQuickCustomization(true);
     m_userImages = std::make_unique<desk::ToolBarImages>();
