@@ -136,6 +136,24 @@ protected:
         return window;
     }
 
+    struct ModelWindow {
+        ::Window main = 0;
+        ::Window view = 0;
+    };
+
+    // A running program with the sample part opened through the shell: its main window and
+    // model view, or zero for what did not come.
+    ModelWindow openSamplePart()
+    {
+        startViewer();
+        openThroughShell(sampleFolder() / "bracket.step");
+        ModelWindow opened;
+        opened.main = waitForModelWindow("bracket.step");
+        if (opened.main)
+            opened.view = m_desktop->largestChildWindow(opened.main, 100);
+        return opened;
+    }
+
     // The active model view's pixels, after the program had time to draw.
     ModelPicture viewPicture(::Window mainWindow)
     {
@@ -275,11 +293,10 @@ TEST_F(MirocleProgramTest, MissingFileGivesTheFrameworkMessageAndNoWindow)
 
 TEST_F(MirocleProgramTest, LeftDragTurnsTheModelAndAnExtraButtonAloneDoesNot)
 {
-    startViewer();
-    openThroughShell(sampleFolder() / "bracket.step");
-    const ::Window window = waitForModelWindow("bracket.step");
+    const ModelWindow opened = openSamplePart();
+    const ::Window window = opened.main;
+    const ::Window view = opened.view;
     ASSERT_NE(window, 0u);
-    const ::Window view = m_desktop->largestChildWindow(window, 100);
     ASSERT_NE(view, 0u);
     const ModelPicture before = viewPicture(window);
 
@@ -394,11 +411,10 @@ TEST_F(MirocleProgramTest, AboutBoxEndsWithEnterEscapeAndTheCloseBox)
 
 TEST_F(MirocleProgramTest, PrintPreviewShowsTheModelsPicture)
 {
-    startViewer();
-    openThroughShell(sampleFolder() / "bracket.step");
-    const ::Window window = waitForModelWindow("bracket.step");
+    const ModelWindow opened = openSamplePart();
+    const ::Window window = opened.main;
+    const ::Window view = opened.view;
     ASSERT_NE(window, 0u);
-    const ::Window view = m_desktop->largestChildWindow(window, 100);
     ASSERT_NE(view, 0u);
     int x = 0, y = 0, viewWidth = 0, viewHeight = 0;
     m_desktop->geometry(view, x, y, viewWidth, viewHeight);
