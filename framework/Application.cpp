@@ -25,7 +25,6 @@
 
 namespace desk {
 
-Application* Application::s_instance = nullptr;
 const char* const Application::SettingsSection = "Workspace";
 
 namespace {
@@ -98,7 +97,7 @@ Application::~Application()
 
 Application* Application::instance()
 {
-    return s_instance;
+    return dynamic_cast<Application*>(s_instance);
 }
 
 int Application::run(int& argc, char** argv)
@@ -313,6 +312,11 @@ void Application::setMainFrame(MainFrame* frame)
 MainFrame* Application::mainFrame() const
 {
     return m_mainFrame;
+}
+
+DocumentArea* Application::documentArea() const
+{
+    return m_mainFrame ? m_mainFrame->documentArea() : nullptr;
 }
 
 void Application::parseCommandLine(CommandLineInfo& info) const

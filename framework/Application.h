@@ -1,7 +1,7 @@
 #pragma once
 
+#include "framework/ApplicationServices.h"
 #include "framework/CommandLineInfo.h"
-#include "framework/CommandTarget.h"
 #include "framework/ShellRegistration.h"
 #include "framework/ShellRequest.h"
 
@@ -28,12 +28,8 @@ class ShellRequestServer;
 // program derives from it, overrides the hooks and calls run() from main().
 // Commands of its own: Exit (57665) and the recent-file items (57616-57631); a derived class
 // binds Open (onFileOpen) and Print Setup (onFilePrintSetup) if it offers them.
-class Application : public CommandTarget {
+class Application : public ApplicationServices {
 public:
-    enum class MessageIcon { None, Information, Warning, Error, Question };
-    enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
-    enum class MessageResult { Ok, Cancel, Yes, No };
-
     Application();
     ~Application() override;
 
@@ -51,12 +47,12 @@ public:
     // Hooks.
     virtual bool initInstance();
     virtual int exitInstance();
-    virtual void preLoadState(); // before the main frame restores the saved workspace
+    void preLoadState() override;
 
     // Identity. The application id names the desktop entry and is the windows' class.
     void setAppId(const QString& id);
     const QString& appId() const { return m_appId; }
-    QString appName() const; // string 57344, else the program file name
+    QString appName() const override; // string 57344, else the program file name
     // Restart support flags; with RestartSupport set, a session manager restarts the program
     // (with --restart) when the session is restored.
     static constexpr unsigned RestartSupport = 0x01;
@@ -66,10 +62,10 @@ public:
 
     // Profile: the registry key names the folder, the application name the file.
     void setRegistryKey(const QString& key);
-    Profile& profile() const; // made on first use, under the registry key
+    Profile& profile() const override; // made on first use, under the registry key
     void loadStdProfileSettings(int recentFileCount);
-    RecentFileList* recentFiles() const { return m_recentFiles.get(); }
-    void addToRecentFileList(const QString& path);
+    RecentFileList* recentFiles() const override { return m_recentFiles.get(); }
+    void addToRecentFileList(const QString& path) override;
     // Values of the application's own section.
     int getInt(const QString& entry, int defaultValue) const;
     bool writeInt(const QString& entry, int value);
@@ -90,7 +86,7 @@ public:
     // Open dialog filters in registration order, the all-files entry last.
     QStringList openFileFilters() const;
     // Opens a file in a new window, or activates the window that already shows it.
-    Document* openDocumentFile(const QString& path);
+    Document* openDocumentFile(const QString& path) override;
     void onFileOpen();
     void onFilePrintSetup();
     bool saveAllModified();
@@ -112,19 +108,19 @@ public:
 
     // Message boxes, captioned with the application name.
     MessageResult messageBox(const QString& text, MessageButtons buttons = MessageButtons::Ok,
-                             MessageIcon icon = MessageIcon::None);
+                             MessageIcon icon = MessageIcon::None) override;
     MessageResult messageBox(int stringId, MessageButtons buttons = MessageButtons::Ok,
                              MessageIcon icon = MessageIcon::None);
 
     // The printer that Print Setup chooses and direct printing uses.
-    QPrinter& printer();
+    QPrinter& printer() override;
 
     // Overridable prompts (tests answer them without a dialog).
     virtual MessageResult doMessageBox(const QString& text, MessageButtons buttons,
                                        MessageIcon icon);
     virtual QStringList promptOpenFileNames();
-    virtual QString promptSaveFileName(const QString& suggestedPath,
-                                       const DocumentTemplate* docTemplate);
+    QString promptSaveFileName(const QString& suggestedPath,
+                               const DocumentTemplate* docTemplate) override;
 
 protected:
     void onOpenRecentFile(int id);
@@ -136,8 +132,8 @@ private:
     static ShellRequest absoluteRequest(const QStringList& files);
     ShellRegistration shellRegistration() const;
     void printFiles(const QStringList& files, const QString& printerName);
+    DocumentArea* documentArea() const override;
 
-    static Application* s_instance;
     std::unique_ptr<QApplication> m_qtApplication;
     std::vector<std::unique_ptr<DocumentTemplate>> m_templates;
     QPointer<MainFrame> m_mainFrame;

@@ -1,6 +1,6 @@
 #include "framework/Document.h"
 
-#include "framework/Application.h"
+#include "framework/ApplicationServices.h"
 #include "framework/ChildFrame.h"
 #include "framework/CommandIds.h"
 #include "framework/DocumentTemplate.h"
@@ -15,17 +15,20 @@ namespace desk {
 
 namespace {
 
-Application::MessageResult tell(const QString& text, Application::MessageButtons buttons,
-                                Application::MessageIcon icon)
+using MessageButtons = ApplicationServices::MessageButtons;
+using MessageIcon = ApplicationServices::MessageIcon;
+using MessageResult = ApplicationServices::MessageResult;
+
+MessageResult tell(const QString& text, MessageButtons buttons, MessageIcon icon)
 {
-    Application* app = Application::instance();
-    return app ? app->messageBox(text, buttons, icon) : Application::MessageResult::Cancel;
+    ApplicationServices* app = ApplicationServices::instance();
+    return app ? app->messageBox(text, buttons, icon) : MessageResult::Cancel;
 }
 
 bool openFailed(const QString& path, const QString& reason)
 {
     tell(QStringLiteral("Cannot open the file \"%1\".\n%2").arg(path, reason),
-         Application::MessageButtons::Ok, Application::MessageIcon::Warning);
+         MessageButtons::Ok, MessageIcon::Warning);
     return false;
 }
 
@@ -70,7 +73,7 @@ bool Document::onSaveDocument(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         tell(QStringLiteral("Cannot save the file \"%1\".\n%2").arg(path, file.errorString()),
-             Application::MessageButtons::Ok, Application::MessageIcon::Warning);
+             MessageButtons::Ok, MessageIcon::Warning);
         return false;
     }
     serialize(file, true);
@@ -86,10 +89,10 @@ bool Document::saveModified()
         return true;
     const QString name = m_pathName.isEmpty() ? m_title : m_pathName;
     switch (tell(QStringLiteral("Save changes to %1?").arg(name),
-                 Application::MessageButtons::YesNoCancel, Application::MessageIcon::Question)) {
-    case Application::MessageResult::Yes:
+                 MessageButtons::YesNoCancel, MessageIcon::Question)) {
+    case MessageResult::Yes:
         return doFileSave();
-    case Application::MessageResult::No:
+    case MessageResult::No:
         return true;
     default:
         return false;
@@ -117,8 +120,8 @@ void Document::setPathName(const QString& path, bool addToRecentFiles)
     const QFileInfo info(path);
     m_pathName = info.absoluteFilePath();
     setTitle(info.fileName());
-    if (addToRecentFiles && Application::instance())
-        Application::instance()->addToRecentFileList(m_pathName);
+    if (addToRecentFiles && ApplicationServices::instance())
+        ApplicationServices::instance()->addToRecentFileList(m_pathName);
 }
 
 void Document::setTitle(const QString& title)
@@ -143,7 +146,7 @@ bool Document::doSave(const QString& path)
 {
     QString target = path;
     if (target.isEmpty()) {
-        Application* app = Application::instance();
+        ApplicationServices* app = ApplicationServices::instance();
         const QString suggestion = m_pathName.isEmpty() ? m_title : m_pathName;
         target = app ? app->promptSaveFileName(suggestion, m_template) : QString();
         if (target.isEmpty())

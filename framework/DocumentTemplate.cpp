@@ -1,10 +1,9 @@
 #include "framework/DocumentTemplate.h"
 
-#include "framework/Application.h"
+#include "framework/ApplicationServices.h"
 #include "framework/ChildFrame.h"
 #include "framework/Document.h"
 #include "framework/DocumentArea.h"
-#include "framework/MainFrame.h"
 #include "framework/Resources.h"
 #include "framework/View.h"
 #include "framework/WaitCursor.h"
@@ -19,9 +18,8 @@ namespace {
 
 DocumentArea* documentArea()
 {
-    Application* app = Application::instance();
-    MainFrame* frame = app ? app->mainFrame() : nullptr;
-    return frame ? frame->documentArea() : nullptr;
+    ApplicationServices* app = ApplicationServices::instance();
+    return app ? app->documentArea() : nullptr;
 }
 
 } // namespace

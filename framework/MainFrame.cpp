@@ -1,6 +1,6 @@
 #include "framework/MainFrame.h"
 
-#include "framework/Application.h"
+#include "framework/ApplicationServices.h"
 #include "framework/Profile.h"
 #include "framework/ChildFrame.h"
 #include "framework/CommandIds.h"
@@ -127,7 +127,7 @@ bool MainFrame::loadFrame(int resourceId)
     create(); // the native window, hidden until shown
     if (!onCreate())
         return false;
-    if (Application* app = Application::instance())
+    if (ApplicationServices* app = ApplicationServices::instance())
         app->preLoadState();
     loadWorkspace();
     return true;
@@ -140,13 +140,13 @@ bool MainFrame::onCreate()
 
 void MainFrame::loadWorkspace()
 {
-    if (Application* app = Application::instance())
+    if (ApplicationServices* app = ApplicationServices::instance())
         WorkspaceState(this).restore(app->profile().settings());
 }
 
 void MainFrame::saveWorkspace()
 {
-    if (Application* app = Application::instance())
+    if (ApplicationServices* app = ApplicationServices::instance())
         WorkspaceState(this).save(app->profile().settings());
 }
 
@@ -182,7 +182,7 @@ CommandRoute MainFrame::commandRoute() const
     View* view = activeView();
     std::vector<CommandTarget*> targets{view, view ? view->document() : nullptr,
                                         activeChildFrame(), const_cast<MainFrame*>(this),
-                                        Application::instance()};
+                                        ApplicationServices::instance()};
     // A focused widget that takes commands itself (a pane's list) comes first; one already on
     // the route keeps its place.
     CommandTarget* focused = focusedCommandTarget();
@@ -232,8 +232,8 @@ void MainFrame::updateFrameTitle()
 {
     const QString frameString = Resources::instance().string(m_resourceId);
     QString application = frameString.section(QLatin1Char('\n'), 0, 0);
-    if (application.isEmpty() && Application::instance())
-        application = Application::instance()->appName();
+    if (application.isEmpty() && ApplicationServices::instance())
+        application = ApplicationServices::instance()->appName();
     ChildFrame* frame = activeChildFrame();
     const QString document = frame ? frame->frameTitle() : QString();
     if (document.isEmpty())
@@ -314,7 +314,7 @@ void MainFrame::dropEvent(QDropEvent* event)
         return;
     event->acceptProposedAction();
     activateWindow();
-    if (Application* app = Application::instance()) {
+    if (ApplicationServices* app = ApplicationServices::instance()) {
         for (const QString& file : files)
             app->openDocumentFile(file);
     }
@@ -379,7 +379,7 @@ void MainFrame::connectMenuUpdates(QMenu* menu)
 
 void MainFrame::updateRecentFileItems(QMenu* menu)
 {
-    Application* app = Application::instance();
+    ApplicationServices* app = ApplicationServices::instance();
     RecentFileList* recent = app ? app->recentFiles() : nullptr;
     QList<QAction*> items;
     for (QAction* action : menu->actions()) {

@@ -1,6 +1,6 @@
 #include "framework/View.h"
 
-#include "framework/Application.h"
+#include "framework/ApplicationServices.h"
 #include "framework/ChildFrame.h"
 #include "framework/Document.h"
 #include "framework/DrawContext.h"
@@ -21,6 +21,9 @@
 namespace desk {
 
 namespace {
+
+using MessageButtons = ApplicationServices::MessageButtons;
+using MessageIcon = ApplicationServices::MessageIcon;
 
 hosted::MouseButton buttonOf(Qt::MouseButton button)
 {
@@ -234,7 +237,7 @@ long View::defaultHandling()
 
 bool View::doPreparePrinting(PrintInfo& info)
 {
-    Application* app = Application::instance();
+    ApplicationServices* app = ApplicationServices::instance();
     if (!app)
         return false;
     QPrinter& printer = app->printer();
@@ -246,7 +249,7 @@ bool View::doPreparePrinting(PrintInfo& info)
             return false;
     } else if (info.direct && !printer.isValid()) {
         app->messageBox(QStringLiteral("No printer is available."),
-                        Application::MessageButtons::Ok, Application::MessageIcon::Warning);
+                        MessageButtons::Ok, MessageIcon::Warning);
         return false;
     }
     info.printer = &printer;
@@ -284,9 +287,9 @@ void View::runPrintJob(PrintInfo& info)
 {
     QPainter painter;
     if (!painter.begin(info.printer)) {
-        if (Application* app = Application::instance())
+        if (ApplicationServices* app = ApplicationServices::instance())
             app->messageBox(QStringLiteral("The printer cannot print."),
-                            Application::MessageButtons::Ok, Application::MessageIcon::Warning);
+                            MessageButtons::Ok, MessageIcon::Warning);
         return;
     }
     const QRect page(QPoint(0, 0),
