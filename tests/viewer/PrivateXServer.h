@@ -8,7 +8,11 @@
 // reach only its own program, whatever else runs at the same time.
 class PrivateXServer {
 public:
-    PrivateXServer();
+    // With a window manager the program's windows are placed, decorated and focused as on a
+    // desktop; without one they stay where the program puts them.
+    enum class WindowManager { Absent, Openbox };
+
+    explicit PrivateXServer(WindowManager windowManager = WindowManager::Absent);
     ~PrivateXServer();
     PrivateXServer(const PrivateXServer&) = delete;
     PrivateXServer& operator=(const PrivateXServer&) = delete;
@@ -18,6 +22,9 @@ public:
     const std::string& display() const { return m_display; }
 
 private:
+    void startWindowManager();
+
     pid_t m_pid = -1;
+    pid_t m_windowManager = -1;
     std::string m_display;
 };
