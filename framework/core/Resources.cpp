@@ -36,6 +36,7 @@ void Resources::setAccelerators(int id, AcceleratorTable table)
 void Resources::addIconImage(int id, const QString& imagePath)
 {
     m_icons[id].addFile(imagePath);
+    m_iconFiles[id].append(imagePath);
 }
 
 void Resources::addIconImage(int id, const QImage& image)
@@ -49,6 +50,7 @@ void Resources::clear()
     m_menus.clear();
     m_accelerators.clear();
     m_icons.clear();
+    m_iconFiles.clear();
 }
 
 QString Resources::string(int id) const
@@ -83,6 +85,12 @@ QIcon Resources::icon(int id) const
 bool Resources::hasIcon(int id) const
 {
     return m_icons.count(id) != 0;
+}
+
+QStringList Resources::iconFiles(int id) const
+{
+    auto found = m_iconFiles.find(id);
+    return found == m_iconFiles.end() ? QStringList() : found->second;
 }
 
 QString Resources::commandPrompt(int commandId) const

@@ -5,6 +5,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 
@@ -35,6 +36,8 @@ public:
     const AcceleratorTable* accelerators(int id) const;
     QIcon icon(int id) const;
     bool hasIcon(int id) const;
+    // The image files an icon was made of (images added in memory are not among them).
+    QStringList iconFiles(int id) const;
 
     // The first line of a "prompt\ntooltip" command string: the status-bar prompt.
     QString commandPrompt(int commandId) const;
@@ -55,6 +58,7 @@ private:
     std::map<int, MenuResource> m_menus;
     std::map<int, AcceleratorTable> m_accelerators;
     std::map<int, QIcon> m_icons;
+    std::map<int, QStringList> m_iconFiles;
 };
 
 } // namespace desk
