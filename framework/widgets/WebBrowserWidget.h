@@ -3,15 +3,14 @@
 #include <QUrl>
 #include <QWidget>
 
-class QWebEngineView;
-
 namespace desk {
 
 // An embedded web browser filling its window, for form-like views that show a page.
-// Navigation runs on after navigate() returns; nothing waits for it. The browser engine, with
-// its helper processes, starts only once the widget is really shown: not while it is hidden,
-// and not when it is shown for a moment and hidden again before the event loop runs (a window
-// opened behind another at start-up).
+// Navigation runs on after navigate() returns; nothing waits for it. The browser engine is a
+// module of its own, loaded with its helper processes only once the widget is really shown:
+// not while it is hidden, and not when it is shown for a moment and hidden again before the
+// event loop runs (a window opened behind another at start-up). The program sets
+// Qt::AA_ShareOpenGLContexts before it creates its application object.
 class WebBrowserWidget : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +22,7 @@ public:
     QString pageTitle() const;
 
 signals:
+    // Also false when the browser engine cannot start.
     void navigationFinished(bool ok);
 
 protected:
@@ -31,7 +31,9 @@ protected:
 private:
     void startBrowser();
 
-    QWebEngineView* m_browser = nullptr;
+    // The engine's view, driven through its properties and signals.
+    QWidget* m_browser = nullptr;
+    bool m_started = false;
     QUrl m_address;
 };
 

@@ -335,6 +335,7 @@ TEST_F(MirocleProgramTest, AModelOpenedAtStartIsDrawnWithoutTheStartPagesBrowser
     EXPECT_GT(model.facePixels(), model.pixelCount() / 20);
     for (const std::string& helper : program.helperProcessNames())
         EXPECT_EQ(helper.find("WebEngine"), std::string::npos) << "the browser started: " << helper;
+    EXPECT_FALSE(program.hasMapped("libQt6WebEngineCore")) << "the browser's library was loaded";
 
     // Window > 1: the start page, behind the model's window.
     pointAt(window);
@@ -342,6 +343,7 @@ TEST_F(MirocleProgramTest, AModelOpenedAtStartIsDrawnWithoutTheStartPagesBrowser
     ASSERT_NE(m_desktop->waitForWindow(StartTitle, 20s), 0u) << titles();
     const WindowPicture shownLater = startPagePicture(window);
     ASSERT_FALSE(shownLater.empty()) << "the start page did not show";
+    EXPECT_TRUE(program.hasMapped("libQt6WebEngineCore"));
     ASSERT_EQ(shownLater.width, shownAtStart.width);
     ASSERT_EQ(shownLater.height, shownAtStart.height);
     // It looks as at a start without a file (the tab strip holds the model's tab as well).
