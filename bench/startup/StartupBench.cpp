@@ -648,13 +648,15 @@ double ratio(double value, double reference)
     return reference > 0 ? value / reference : 0.0;
 }
 
-void printRow(const std::string& name, const Side& viewer, const Side& reference)
+// The time ratio is the median of the ratios of the runs taken back to back, which a machine
+// whose load changes during the benchmark disturbs less than the ratio of the medians.
+void printRow(const std::string& name, const Side& viewer, const Side& reference, const std::vector<double>& timeRatios)
 {
     const double seconds = median(viewer.seconds), referenceSeconds = median(reference.seconds);
     const double pss = median(viewer.pss), referencePss = median(reference.pss);
     const double own = median(viewer.footprint), referenceOwn = median(reference.footprint);
     std::printf("%-14s %8.2f %7.2f %6.2f  %9.0f %7.0f %6.2f  %9.0f %7.0f %6.2f%s%s\n", name.c_str(), seconds,
-                referenceSeconds, ratio(seconds, referenceSeconds), pss, referencePss, ratio(pss, referencePss), own,
+                referenceSeconds, median(timeRatios), pss, referencePss, ratio(pss, referencePss), own,
                 referenceOwn, ratio(own, referenceOwn), remarks(viewer).c_str(), remarks(reference).c_str());
 }
 
@@ -771,17 +773,17 @@ int main(int argc, char** argv)
         viewerCommand.push_back(file);
         referenceCommand.push_back(file);
         Side viewerSide, referenceSide;
+        std::vector<double> timeRatios;
         for (int r = 0; r < options.runs; ++r) {
             const bool last = r + 1 == options.runs;
             const bool idleAfterwards = last && &file == &options.files.front();
+            Run viewerRun, referenceRun;
             const auto runViewer = [&] {
-                addRun(viewerSide, bench.run(viewerCommand, last ? "viewer-" + name : "", idleAfterwards ? &viewerIdle : nullptr),
-                       viewerEmpty);
+                viewerRun = bench.run(viewerCommand, last ? "viewer-" + name : "", idleAfterwards ? &viewerIdle : nullptr);
             };
             const auto runReference = [&] {
-                addRun(referenceSide,
-                       bench.run(referenceCommand, last ? "reference-" + name : "", idleAfterwards ? &referenceIdle : nullptr),
-                       referenceEmpty);
+                referenceRun = bench.run(referenceCommand, last ? "reference-" + name : "",
+                                         idleAfterwards ? &referenceIdle : nullptr);
             };
             // Taking turns at going first evens out a machine that grows busier or quieter.
             if (r % 2 == 0) {
@@ -791,8 +793,12 @@ int main(int argc, char** argv)
                 runReference();
                 runViewer();
             }
+            addRun(viewerSide, viewerRun, viewerEmpty);
+            addRun(referenceSide, referenceRun, referenceEmpty);
+            if (viewerRun.settled && referenceRun.settled)
+                timeRatios.push_back(ratio(viewerRun.seconds, referenceRun.seconds));
         }
-        printRow(name, viewerSide, referenceSide);
+        printRow(name, viewerSide, referenceSide, timeRatios);
         if (options.verbose) {
             printRuns("viewer", viewerSide);
             printRuns("reference", referenceSide);
