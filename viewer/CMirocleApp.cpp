@@ -24,6 +24,29 @@ namespace {
 constexpr unsigned RestartSupportAllAspects = 0x3F;
 constexpr int RecentFileCount = 10;
 
+// What the system's shared MIME database calls these files, so that a file manager finds
+// this program for them whichever type the database settles on (STEP files only in newer
+// databases).
+QStringList systemMimeTypesOf(int type)
+{
+    switch (type) {
+    case mirocle::ids::StepType:
+        return {QStringLiteral("model/step")};
+    case mirocle::ids::IgesType:
+        return {QStringLiteral("model/iges")};
+    case mirocle::ids::DxfType:
+        return {QStringLiteral("image/vnd.dxf")};
+    case mirocle::ids::StlType:
+        return {QStringLiteral("model/stl")};
+    case mirocle::ids::ThreeDsType:
+        return {QStringLiteral("image/x-3ds")};
+    case mirocle::ids::ObjType:
+        return {QStringLiteral("model/obj")};
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 CMirocleApp::CMirocleApp()
@@ -85,6 +108,7 @@ bool CMirocleApp::addDocumentTypes()
         auto docTemplate = desk::DocumentTemplate::create<CMirocleDoc, CChildFrame, CMirocleView>(type);
         if (!docTemplate)
             return false;
+        docTemplate->setSystemMimeTypes(systemMimeTypesOf(type));
         addDocumentTemplate(std::move(docTemplate));
     }
     return true;

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <thread>
 
@@ -217,6 +218,17 @@ void X11Desktop::typeKey(unsigned long keysym, const std::vector<unsigned long>&
     send(keysym, false);
     for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
         send(*it, false);
+}
+
+void X11Desktop::typeText(const std::string& text) const
+{
+    for (const char c : text) {
+        const char name[2] = {c, 0};
+        const KeySym symbol = c == '/' ? XK_slash : c == '.' ? XK_period : c == '-' ? XK_minus
+            : c == '_' ? XK_underscore : c == ' ' ? XK_space : c == '~' ? XK_asciitilde : XStringToKeysym(name);
+        const bool shifted = (c >= 'A' && c <= 'Z') || c == '_' || c == '~';
+        typeKey(symbol, shifted ? std::vector<unsigned long>{XK_Shift_L} : std::vector<unsigned long>{});
+    }
 }
 
 void X11Desktop::askToClose(::Window window) const

@@ -53,6 +53,8 @@ public:
     void releaseButton(unsigned button) const;
     // Presses and releases a key with the given modifier keys held (keysyms).
     void typeKey(unsigned long keysym, const std::vector<unsigned long>& modifiers = {}) const;
+    // Types text key by key: letters, digits, space and the punctuation of file paths.
+    void typeText(const std::string& text) const;
     // What the close box of a window manager sends.
     void askToClose(::Window window) const;
     void focus(::Window window) const;
