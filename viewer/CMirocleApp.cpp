@@ -15,6 +15,8 @@
 #include "viewer/MirocleResources.h"
 #include "viewer/TvuStartView.h"
 
+#include <utility>
+
 CMirocleApp theApp;
 
 namespace {
@@ -24,27 +26,23 @@ namespace {
 constexpr unsigned RestartSupportAllAspects = 0x3F;
 constexpr int RecentFileCount = 10;
 
-// What the system's shared MIME database calls these files, so that a file manager finds
-// this program for them whichever type the database settles on (STEP files only in newer
-// databases).
+// What the system's shared MIME database calls files of a document type, so that a file
+// manager finds this program for them whichever type the database settles on (STEP files only
+// in newer databases; the other types have none there).
+const std::pair<int, const char*> SystemMimeTypes[] = {
+    {mirocle::ids::StepType, "model/step"},  {mirocle::ids::IgesType, "model/iges"},
+    {mirocle::ids::DxfType, "image/vnd.dxf"}, {mirocle::ids::StlType, "model/stl"},
+    {mirocle::ids::ThreeDsType, "image/x-3ds"}, {mirocle::ids::ObjType, "model/obj"},
+};
+
 QStringList systemMimeTypesOf(int type)
 {
-    switch (type) {
-    case mirocle::ids::StepType:
-        return {QStringLiteral("model/step")};
-    case mirocle::ids::IgesType:
-        return {QStringLiteral("model/iges")};
-    case mirocle::ids::DxfType:
-        return {QStringLiteral("image/vnd.dxf")};
-    case mirocle::ids::StlType:
-        return {QStringLiteral("model/stl")};
-    case mirocle::ids::ThreeDsType:
-        return {QStringLiteral("image/x-3ds")};
-    case mirocle::ids::ObjType:
-        return {QStringLiteral("model/obj")};
-    default:
-        return {};
+    QStringList types;
+    for (const auto& [documentType, mimeType] : SystemMimeTypes) {
+        if (documentType == type)
+            types.append(QString::fromLatin1(mimeType));
     }
+    return types;
 }
 
 } // namespace

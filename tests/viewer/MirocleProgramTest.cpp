@@ -274,6 +274,17 @@ protected:
         ASSERT_TRUE(m_desktop->waitUntilGone(SaveAsTitle, 10s, X11Desktop::Match::Whole));
     }
 
+    // The sample part under another name in the test's folder, writable or read-only.
+    static constexpr bool ReadOnly = true;
+    fs::path copyOfSample(const std::string& name, bool readOnly = false) const
+    {
+        const fs::path copy = m_files / name;
+        fs::copy_file(sampleFolder() / "bracket.step", copy);
+        if (readOnly)
+            fs::permissions(copy, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        return copy;
+    }
+
     // The recent-file list in the profile (its file writes the section's spaces as %20), most
     // recent first.
     std::vector<std::string> recentFiles() const
@@ -428,11 +439,8 @@ TEST_F(MirocleProgramTest, LeftDragTurnsTheModelAndAnExtraButtonAloneDoesNot)
 
 TEST_F(MirocleProgramTest, CtrlSWritesNothingAndReachesTheDocumentThatHasAFile)
 {
-    const fs::path writable = m_files / "part.step";
-    const fs::path readOnly = m_files / "locked.step";
-    fs::copy_file(sampleFolder() / "bracket.step", writable);
-    fs::copy_file(sampleFolder() / "bracket.step", readOnly);
-    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const fs::path writable = copyOfSample("part.step");
+    const fs::path readOnly = copyOfSample("locked.step", ReadOnly);
     const auto writtenBefore = fs::last_write_time(writable);
     const std::string contentBefore = readFile(writable);
 
@@ -472,11 +480,8 @@ TEST_F(MirocleProgramTest, CtrlSWritesNothingAndReachesTheDocumentThatHasAFile)
 
 TEST_F(MirocleProgramTest, SaveAsWritesACopyOfTheModelAndTakesTheNameOnlyOnceItIsWritten)
 {
-    const fs::path readOnly = m_files / "locked.step";
-    const fs::path vanishing = m_files / "vanishing.step";
-    fs::copy_file(sampleFolder() / "bracket.step", readOnly);
-    fs::copy_file(sampleFolder() / "bracket.step", vanishing);
-    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const fs::path readOnly = copyOfSample("locked.step", ReadOnly);
+    const fs::path vanishing = copyOfSample("vanishing.step");
     const fs::path copy = m_files / "copy.step";
     const fs::path lost = m_files / "lost.step";
 
