@@ -49,6 +49,7 @@ private:
     std::optional<int> m_exitCode;
 };
 
-// The program under test, and the folder with the bundled sample.
+// The program under test, the folder with the bundled sample, and the tests' own small models.
 std::string mirocleProgram();
 std::filesystem::path sampleFolder();
+std::filesystem::path testModelFolder();
