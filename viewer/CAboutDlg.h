@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/TemplateDialog.h"
+#include "framework/widgets/TemplateDialog.h"
 
 // The about box, built from dialog template 100: program icon, copyright line, the support
 // and web links (which do nothing when activated) and OK.

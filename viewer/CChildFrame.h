@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/ChildFrame.h"
+#include "framework/document/ChildFrame.h"
 
 // The document window around a model view or the start page; it adds nothing to the
 // framework's.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/MainFrame.h"
+#include "framework/frame/MainFrame.h"
 
 #include <memory>
 

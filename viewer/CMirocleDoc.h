@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/Document.h"
+#include "framework/document/Document.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "viewer/CMirocleView.h"
 
-#include "framework/CommandIds.h"
-#include "framework/DrawContext.h"
+#include "framework/core/CommandIds.h"
+#include "framework/document/DrawContext.h"
 #include "render/TvRenderView.h"
 #include "viewer/CMirocleDoc.h"
 #include "viewer/MirocleIds.h"

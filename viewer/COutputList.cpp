@@ -1,13 +1,13 @@
 #include "viewer/COutputList.h"
 
-#include "framework/Application.h"
-#include "framework/CommandIds.h"
-#include "framework/DockPane.h"
-#include "framework/DockingManager.h"
-#include "framework/MainFrame.h"
-#include "framework/PopupMenu.h"
-#include "framework/Resources.h"
-#include "framework/WindowOwner.h"
+#include "framework/app/Application.h"
+#include "framework/bars/PopupMenu.h"
+#include "framework/core/CommandIds.h"
+#include "framework/core/Resources.h"
+#include "framework/docking/DockPane.h"
+#include "framework/docking/DockingManager.h"
+#include "framework/frame/MainFrame.h"
+#include "framework/widgets/WindowOwner.h"
 #include "viewer/MirocleIds.h"
 
 #include <QContextMenuEvent>

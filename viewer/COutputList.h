@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/CommandTarget.h"
-#include "framework/ListBox.h"
+#include "framework/core/CommandTarget.h"
+#include "framework/widgets/ListBox.h"
 
 // A list of the output pane. Its context menu offers Copy and Clear, which only say so, and
 // Hide, which hides the pane around it.

@@ -1,9 +1,9 @@
 #include "viewer/COutputWnd.h"
 
-#include "framework/RegularFont.h"
-#include "framework/Resources.h"
-#include "framework/TabControl.h"
-#include "framework/WindowOwner.h"
+#include "framework/core/Resources.h"
+#include "framework/look/RegularFont.h"
+#include "framework/tabs/TabControl.h"
+#include "framework/widgets/WindowOwner.h"
 #include "viewer/COutputList.h"
 #include "viewer/MirocleDeployment.h"
 #include "viewer/MirocleIds.h"

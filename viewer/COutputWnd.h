@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/DockPane.h"
+#include "framework/docking/DockPane.h"
 
 namespace desk {
 class TabControl;

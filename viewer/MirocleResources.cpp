@@ -1,9 +1,9 @@
 #include "viewer/MirocleResources.h"
 
-#include "framework/CommandIds.h"
-#include "framework/DialogTemplate.h"
-#include "framework/TemplateDialog.h"
-#include "framework/Resources.h"
+#include "framework/core/CommandIds.h"
+#include "framework/core/Resources.h"
+#include "framework/widgets/DialogTemplate.h"
+#include "framework/widgets/TemplateDialog.h"
 #include "viewer/MirocleDeployment.h"
 #include "viewer/MirocleIds.h"
 

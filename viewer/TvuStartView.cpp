@@ -1,6 +1,6 @@
 #include "viewer/TvuStartView.h"
 
-#include "framework/Document.h"
+#include "framework/document/Document.h"
 #include "viewer/MirocleDeployment.h"
 
 TvuStartView::TvuStartView() = default;

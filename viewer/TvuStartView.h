@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/WebView.h"
+#include "framework/document/WebView.h"
 
 // The start page: an embedded browser showing the deployment's start page, titled "Start".
 class TvuStartView : public desk::WebView {

@@ -1,10 +1,10 @@
 #include "FrameworkTestSupport.h"
 
-#include "framework/CommandIds.h"
-#include "framework/DocumentArea.h"
-#include "framework/DrawContext.h"
-#include "framework/PrintInfo.h"
-#include "framework/Resources.h"
+#include "framework/core/CommandIds.h"
+#include "framework/core/Resources.h"
+#include "framework/document/DocumentArea.h"
+#include "framework/document/DrawContext.h"
+#include "framework/document/PrintInfo.h"
 
 #include <QApplication>
 #include <QCursor>

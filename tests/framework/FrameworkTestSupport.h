@@ -3,12 +3,12 @@
 // Small documents, views, frames and an application of the tests' own, with a fixture that
 // gives each test a loaded main frame, two document types and a private profile folder.
 
-#include "framework/Application.h"
-#include "framework/ChildFrame.h"
-#include "framework/Document.h"
-#include "framework/DocumentTemplate.h"
-#include "framework/MainFrame.h"
-#include "framework/View.h"
+#include "framework/app/Application.h"
+#include "framework/document/ChildFrame.h"
+#include "framework/document/Document.h"
+#include "framework/document/DocumentTemplate.h"
+#include "framework/document/View.h"
+#include "framework/frame/MainFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,17 @@
+#include "framework/core/WaitCursor.h"
+
+#include <QApplication>
+
+namespace desk {
+
+WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace desk

@@ -1,0 +1,215 @@
+#include "framework/shell/ShellRegistration.h"
+
+#include "framework/core/Resources.h"
+#include "framework/document/DocumentTemplate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QXmlStreamWriter>
+
+namespace desk {
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size()
+        && file.commit();
+}
+
+// String-level escapes of a desktop entry value.
+QString escapeValue(QString value)
+{
+    value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    value.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    value.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    value.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    return value;
+}
+
+QString iconNameOf(const QString& mimeType)
+{
+    return QString(mimeType).replace(QLatin1Char('/'), QLatin1Char('-'));
+}
+
+} // namespace
+
+ShellRegistration::ShellRegistration(Application application,
+                                     std::vector<const DocumentTemplate*> templates)
+    : m_application(std::move(application)), m_templates(std::move(templates))
+{
+}
+
+QString ShellRegistration::dataHome()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+QString ShellRegistration::desktopEntryPath() const
+{
+    return dataHome() + QStringLiteral("/applications/") + m_application.id
+        + QStringLiteral(".desktop");
+}
+
+QString ShellRegistration::mimePackagePath() const
+{
+    return dataHome() + QStringLiteral("/mime/packages/") + m_application.id
+        + QStringLiteral(".xml");
+}
+
+QString ShellRegistration::mimeTypeOf(const DocumentTemplate& docTemplate)
+{
+    QString name = docTemplate.documentString(DocumentTemplate::ShellTypeId).toLower();
+    for (QChar& c : name) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('+'))
+            c = QLatin1Char('-');
+    }
+    return QStringLiteral("application/x-") + name;
+}
+
+QString ShellRegistration::quoteExecArgument(const QString& argument)
+{
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    QString text = argument;
+    text.replace(QLatin1Char('%'), QLatin1String("%%"));
+    const bool quote = text.isEmpty()
+        || std::any_of(text.begin(), text.end(), [](QChar c) { return reserved.contains(c); });
+    if (!quote)
+        return text;
+    QString quoted = QStringLiteral("\"");
+    for (QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$')
+            || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    return quoted + QLatin1Char('"');
+}
+
+bool ShellRegistration::registerTypes() const
+{
+    const bool written = writeFile(desktopEntryPath(), desktopEntry().toUtf8())
+        && writeFile(mimePackagePath(), mimePackage().toUtf8()) && writeIcons();
+    refreshDatabases();
+    return written;
+}
+
+void ShellRegistration::unregisterTypes() const
+{
+    QFile::remove(desktopEntryPath());
+    QFile::remove(mimePackagePath());
+    for (const DocumentTemplate* docTemplate : m_templates) {
+        for (const QString& path : iconPaths(docTemplate->resourceId(), QStringLiteral("mimetypes"),
+                                             iconNameOf(mimeTypeOf(*docTemplate))))
+            QFile::remove(path);
+    }
+    for (const QString& path :
+         iconPaths(m_application.iconId, QStringLiteral("apps"), m_application.id))
+        QFile::remove(path);
+    refreshDatabases();
+}
+
+QString ShellRegistration::desktopEntry() const
+{
+    const QString program = quoteExecArgument(m_application.program);
+    QStringList mimeTypes;
+    for (const DocumentTemplate* docTemplate : m_templates)
+        mimeTypes.append(mimeTypeOf(*docTemplate));
+
+    QString entry;
+    entry += QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.5\n");
+    entry += QStringLiteral("Name=") + escapeValue(m_application.name) + QLatin1Char('\n');
+    entry += QStringLiteral("Exec=") + escapeValue(program + QStringLiteral(" --shell-open %F"))
+        + QLatin1Char('\n');
+    entry += QStringLiteral("Icon=") + m_application.id + QLatin1Char('\n');
+    entry += QStringLiteral("Terminal=false\nCategories=Graphics;3DGraphics;Viewer;\n");
+    entry += QStringLiteral("MimeType=") + mimeTypes.join(QLatin1Char(';')) + QStringLiteral(";\n");
+    entry += QStringLiteral("StartupWMClass=") + m_application.id + QLatin1Char('\n');
+    entry += QStringLiteral("Actions=Print;\n\n[Desktop Action Print]\nName=Print\n");
+    entry += QStringLiteral("Exec=") + escapeValue(program + QStringLiteral(" --print %F"))
+        + QLatin1Char('\n');
+    return entry;
+}
+
+QString ShellRegistration::mimePackage() const
+{
+    QString xml;
+    QXmlStreamWriter writer(&xml);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("mime-info"));
+    writer.writeDefaultNamespace(
+        QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info"));
+    for (const DocumentTemplate* docTemplate : m_templates) {
+        const QString type = mimeTypeOf(*docTemplate);
+        writer.writeStartElement(QStringLiteral("mime-type"));
+        writer.writeAttribute(QStringLiteral("type"), type);
+        writer.writeTextElement(QStringLiteral("comment"),
+                                docTemplate->documentString(DocumentTemplate::ShellTypeName));
+        writer.writeEmptyElement(QStringLiteral("icon"));
+        writer.writeAttribute(QStringLiteral("name"), iconNameOf(type));
+        for (const QString& extension : docTemplate->extensions()) {
+            writer.writeEmptyElement(QStringLiteral("glob"));
+            writer.writeAttribute(QStringLiteral("pattern"), QLatin1Char('*') + extension);
+        }
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return xml;
+}
+
+QStringList ShellRegistration::iconPaths(int iconId, const QString& context,
+                                         const QString& name) const
+{
+    QStringList paths;
+    for (const QSize& size : Resources::instance().icon(iconId).availableSizes()) {
+        paths.append(QStringLiteral("%1/icons/hicolor/%2x%3/%4/%5.png")
+                         .arg(dataHome())
+                         .arg(size.width())
+                         .arg(size.height())
+                         .arg(context, name));
+    }
+    return paths;
+}
+
+bool ShellRegistration::writeIcons() const
+{
+    auto write = [this](int iconId, const QString& context, const QString& name) {
+        const QIcon icon = Resources::instance().icon(iconId);
+        const QList<QSize> sizes = icon.availableSizes();
+        const QStringList paths = iconPaths(iconId, context, name);
+        bool ok = true;
+        for (int i = 0; i < sizes.size(); ++i) {
+            QDir().mkpath(QFileInfo(paths[i]).absolutePath());
+            ok = icon.pixmap(sizes[i]).save(paths[i], "PNG") && ok;
+        }
+        return ok;
+    };
+    bool ok = write(m_application.iconId, QStringLiteral("apps"), m_application.id);
+    for (const DocumentTemplate* docTemplate : m_templates)
+        ok = write(docTemplate->resourceId(), QStringLiteral("mimetypes"),
+                   iconNameOf(mimeTypeOf(*docTemplate)))
+            && ok;
+    return ok;
+}
+
+void ShellRegistration::refreshDatabases() const
+{
+    // The databases are caches: refreshed in the background, never waited for.
+    const QString mimeTool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+    if (!mimeTool.isEmpty())
+        QProcess::startDetached(mimeTool, {dataHome() + QStringLiteral("/mime")});
+    const QString desktopTool =
+        QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+    if (!desktopTool.isEmpty())
+        QProcess::startDetached(desktopTool, {dataHome() + QStringLiteral("/applications")});
+}
+
+} // namespace desk
