@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,20 +90,21 @@ WindowPicture titleBand(const WindowPicture& tab)
     return band;
 }
 
-// The share of pixels that differ from the commonest colour: what is written on a filled area.
-double inkShare(const WindowPicture& picture)
+// Title text: dark on any of the tabs' fill colours (which follow a tab's place in its strip).
+bool isInk(std::uint32_t pixel)
 {
-    std::map<std::uint32_t, int> counts;
-    for (std::uint32_t pixel : picture.pixels)
-        ++counts[pixel];
-    int commonest = 0;
-    for (const auto& [colour, count] : counts)
-        commonest = std::max(commonest, count);
-    return picture.pixels.empty() ? 0 : 1.0 - double(commonest) / picture.pixels.size();
+    return ((pixel >> 16 & 0xff) + (pixel >> 8 & 0xff) + (pixel & 0xff)) / 3 < 96;
 }
 
-// The share of a small picture's pixels that a larger one holds alike, at the best place.
-double bestMatch(const WindowPicture& small, const WindowPicture& large)
+double inkShare(const WindowPicture& picture)
+{
+    const auto ink = std::count_if(picture.pixels.begin(), picture.pixels.end(), isInk);
+    return picture.pixels.empty() ? 0 : double(ink) / picture.pixels.size();
+}
+
+// The share of a small picture's pixels that a larger one holds alike as ink or not, at the
+// best place.
+double bestInkMatch(const WindowPicture& small, const WindowPicture& large)
 {
     double best = 0;
     for (int top = 0; top + small.height <= large.height; ++top)
@@ -112,7 +112,7 @@ double bestMatch(const WindowPicture& small, const WindowPicture& large)
             int equal = 0;
             for (int y = 0; y < small.height; ++y)
                 for (int x = 0; x < small.width; ++x)
-                    equal += small.at(x, y) == large.at(left + x, top + y);
+                    equal += isInk(small.at(x, y)) == isInk(large.at(left + x, top + y));
             best = std::max(best, double(equal) / small.pixels.size());
         }
     return best;
@@ -331,7 +331,7 @@ TEST_F(MirocleDocumentTabsTest, TabDraggedOntoTheOtherGroupsStripShowsItsTitleAn
     // The picture that follows the pointer shows the tab's title as the strip showed it.
     const WindowPicture title = titleBand(m_desktop->grab(image));
     EXPECT_GT(inkShare(title), 0.05) << "the dragged tab shows no title";
-    EXPECT_GT(bestMatch(title, strip), 0.97) << "the dragged tab looks unlike its tab";
+    EXPECT_GT(bestInkMatch(title, strip), 0.97) << "the dragged tab's title looks unlike its tab's";
     m_desktop->releaseButton(Button1);
 
     EXPECT_TRUE(showsModelAt(bracket(), secondGroup));
