@@ -51,6 +51,28 @@ QRect inkBox(const QImage& image)
     return box;
 }
 
+// The icon's drawn pixels, row by row (a row's count of pixels that are not transparent).
+QList<int> drawnPerRow(const QImage& icon)
+{
+    QList<int> rows;
+    for (int y = 0; y < icon.height(); ++y) {
+        int drawn = 0;
+        for (int x = 0; x < icon.width(); ++x)
+            drawn += qAlpha(icon.pixel(x, y)) > 60;
+        if (drawn > 0)
+            rows << drawn;
+    }
+    return rows;
+}
+
+// A pin standing on its needle: a head several pixels wide over a needle one or two wide.
+bool standsOnANeedle(const QImage& icon)
+{
+    const QList<int> rows = drawnPerRow(icon);
+    return rows.size() >= 8 && *std::max_element(rows.begin(), rows.end()) >= 4
+           && std::all_of(rows.end() - 3, rows.end(), [](int drawn) { return drawn <= 2; });
+}
+
 QPoint globalCentre(const QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
 
 DockPane* makePane(TestFrame& frame, const QString& caption, int id, Qt::DockWidgetArea side)
@@ -195,6 +217,22 @@ private slots:
         QCOMPARE(m_frame->dockWidgetArea(pane), Qt::BottomDockWidgetArea);
         QVERIFY(pane->isVisible());
         QVERIFY(!strip->isVisible());
+    }
+
+    void theAutoHideButtonIsAPinStandingWhileDockedAndLyingWhileHidden()
+    {
+        DockPane* pane = m_frame->outputPane;
+        auto* pin = pane->caption()->findChild<QToolButton*>("pinButton");
+        const auto picture = [pin] { return pin->icon().pixmap(pin->iconSize()).toImage(); };
+        QVERIFY(standsOnANeedle(picture()));
+        QVERIFY(m_frame->docking->setAutoHide(pane, true));
+        // Lying with its needle to the left: a quarter turn from standing.
+        QTransform quarterTurn;
+        quarterTurn.rotate(-90);
+        QVERIFY(!standsOnANeedle(picture()));
+        QVERIFY(standsOnANeedle(picture().transformed(quarterTurn)));
+        QVERIFY(m_frame->docking->setAutoHide(pane, false));
+        QVERIFY(standsOnANeedle(picture()));
     }
 
     void stripCaptionsRunAlongTheirSide_data()
