@@ -1,5 +1,6 @@
 #include "framework/app/Application.h"
 
+#include "framework/app/ContextMenuKey.h"
 #include "framework/core/CommandIds.h"
 #include "framework/core/Profile.h"
 #include "framework/core/RecentFileList.h"
@@ -120,6 +121,7 @@ int Application::run(int& argc, char** argv)
 bool Application::start()
 {
     enableSessionRestart();
+    ContextMenuKey::install();
     if (initInstance())
         return true;
     delete m_mainFrame;
