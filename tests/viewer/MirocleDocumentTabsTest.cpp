@@ -27,6 +27,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string AppTitle = " - Tolvane Viewer";
+// The models, opened in this order after the start page.
+const std::string ModelNames[] = {"bracket.step", "cube.obj", "tetrahedron.stl"};
 
 struct Area {
     int x = 0;
@@ -72,8 +74,8 @@ std::vector<std::pair<int, int>> colourRuns(const WindowPicture& row, int minimu
 // the background all round it.
 bool drawnWhole(const ModelPicture& picture)
 {
-    return picture.backgroundPixels() > picture.pixelCount() / 10 && picture.modelPixels() > picture.pixelCount() / 100
-           && picture.edgeBackgroundShare() > 0.5;
+    return picture.backgroundPixels() > picture.pixelCount() / 10
+           && picture.modelPixels() > picture.pixelCount() / 100 && picture.edgeBackgroundShare() > 0.5;
 }
 
 // The part of a tab's picture where its title stands, away from its edges and its close button.
@@ -131,20 +133,20 @@ protected:
         m_home = mkdtemp(pattern.data());
         m_user = std::make_unique<ViewerUser>(m_home);
         // The desktop's command with no program running: the program starts and opens the three
-        // models in this order after the start page, each as the active tab.
+        // models one after another, each as the active tab.
         m_program = std::make_unique<ViewerProcess>(
             *m_user, std::vector<std::string>{mirocleProgram(), "--shell-open",
                                               (sampleFolder() / "bracket.step").string(),
                                               (testModelFolder() / "cube.obj").string(),
                                               (testModelFolder() / "tetrahedron.stl").string()});
-        m_main = m_desktop->waitForWindow("tetrahedron.stl" + AppTitle, 60s);
+        m_main = m_desktop->waitForWindow(ModelNames[2] + AppTitle, 60s);
         ASSERT_NE(m_main, 0u) << titles();
         // Clicking each model's tab shows its view: one native window per model.
         for (int tab = 1; tab <= 3; ++tab) {
             const ::Window shown = m_desktop->largestChildWindow(m_main, 100);
             ASSERT_NE(shown, 0u);
             clickTab(shown, tab, Button1);
-            ASSERT_NE(m_desktop->waitForWindow(Names[tab - 1] + AppTitle, 10s, X11Desktop::Match::Whole), 0u)
+            ASSERT_NE(m_desktop->waitForWindow(ModelNames[tab - 1] + AppTitle, 10s, X11Desktop::Match::Whole), 0u)
                 << "a left click on tab " << tab << " did not activate it; " << titles();
             // The tab's own view, once the one shown before has gone.
             ::Window view = 0;
@@ -232,9 +234,9 @@ protected:
             const bool onTop = m_desktop->windowAt(place.x + place.width / 2, place.y + place.height / 2) == view;
             if (m_desktop->isViewable(view) && onTop && area == place && drawnWhole(picture))
                 return ::testing::AssertionSuccess();
-            seen = std::string(m_desktop->isViewable(view) ? "shown" : "hidden") + (onTop ? ", on top," : "") + " at " + std::to_string(area.x)
-                   + "," + std::to_string(area.y) + " " + std::to_string(area.width) + "x"
-                   + std::to_string(area.height);
+            seen = std::string(m_desktop->isViewable(view) ? "shown" : "hidden") + (onTop ? ", on top," : "")
+                   + " at " + std::to_string(area.x) + "," + std::to_string(area.y) + " "
+                   + std::to_string(area.width) + "x" + std::to_string(area.height);
             settle(100ms);
         } while (std::chrono::steady_clock::now() < end);
         return ::testing::AssertionFailure() << "view " << seen << ", wanted at " << place.x << "," << place.y << " "
@@ -265,7 +267,6 @@ protected:
     ::Window cube() const { return m_views[1]; }
     ::Window tetrahedron() const { return m_views[2]; }
 
-    const std::vector<std::string> Names{"bracket.step", "cube.obj", "tetrahedron.stl"};
     PrivateXServer m_server;
     std::unique_ptr<X11Desktop> m_desktop;
     fs::path m_home;
@@ -306,7 +307,8 @@ TEST_F(MirocleDocumentTabsTest, TabDraggedOntoTheOtherGroupsStripShowsItsTitleAn
     settle(200ms);
     m_desktop->pressButton(Button1);
     settle(300ms);
-    const WindowPicture strip = m_desktop->grabArea(dragged.left - 20, dragged.row - 30, dragged.right - dragged.left + 41, 33);
+    const WindowPicture strip =
+        m_desktop->grabArea(dragged.left - 20, dragged.row - 30, dragged.right - dragged.left + 41, 33);
     // ... and pulled along its strip and out of it towards the other group, well past the
     // distance that starts a drag, in small steps as a hand would, until the drag's picture
     // follows the pointer.
@@ -345,7 +347,9 @@ TEST_F(MirocleDocumentTabsTest, RightClickOnAnotherTabOpensItsMenuAndLeavesTheCu
     // The tetrahedron, opened last, is current; the bracket's tab is right-clicked.
     const Area main = areaOf(m_main);
     const Area view = areaOf(tetrahedron());
-    const auto menuBar = [&] { return ModelPicture(m_desktop->grabArea(main.x, main.y, main.width, view.y - main.y - 30)); };
+    const auto menuBar = [&] {
+        return ModelPicture(m_desktop->grabArea(main.x, main.y, main.width, view.y - main.y - 30));
+    };
     const ModelPicture menuBarBefore = menuBar();
     ASSERT_NE(openTabMenu(tetrahedron(), 1), 0u) << "no tab menu";
     settle(300ms);

@@ -255,10 +255,10 @@ private slots:
         const auto dragging = [source] { return source->findChild<QDrag*>() != nullptr; };
         ServerPointer::moveTo(from);
         QTest::qWait(50);
-        ServerPointer::play(QList<ServerPointer::Step>{ServerPointer::step(ServerPointer::press)}
-                            + ServerPointer::glide(from, out) + QList<ServerPointer::Step>{ServerPointer::until(dragging, out)}
-                            + ServerPointer::glide(out, to)
-                            + QList<ServerPointer::Step>{ServerPointer::step(ServerPointer::release)});
+        using Steps = QList<ServerPointer::Step>;
+        ServerPointer::play(Steps{ServerPointer::step(ServerPointer::press)} + ServerPointer::glide(from, out)
+                            + Steps{ServerPointer::until(dragging, out)} + ServerPointer::glide(out, to)
+                            + Steps{ServerPointer::step(ServerPointer::release)});
         QTRY_COMPARE_WITH_TIMEOUT(titles(target), QStringList({"second.step", "first.step"}), 5000);
         QCOMPARE(m_groups->activeDocument(), first);
         QTRY_COMPARE(nativePosition(first), target->pageArea()->mapToGlobal(QPoint(0, 0)));
