@@ -200,8 +200,12 @@ protected:
 
     void clickTab(::Window view, int index, unsigned button) const
     {
-        const std::vector<Tab> tabs = tabsAbove(view);
-        ASSERT_GT(tabs.size(), static_cast<size_t>(index)) << "tab " << index << " not found";
+        // The strip may still be on its way to the screen.
+        std::vector<Tab> tabs;
+        ASSERT_TRUE(waitFor([&] {
+            tabs = tabsAbove(view);
+            return tabs.size() > static_cast<size_t>(index);
+        })) << "tab " << index << " not found";
         m_desktop->moveMouseTo(tabs[index].middle(), tabs[index].clickRow());
         settle(100ms);
         m_desktop->pressButton(button);
