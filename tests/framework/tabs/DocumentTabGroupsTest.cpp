@@ -229,8 +229,17 @@ private slots:
         QVERIFY(m_groups->activeDocument() == m_a || m_groups->activeDocument() == m_b);
     }
 
+    void aTabDraggedOntoAnotherGroupsStripTakesItsNativeWindowThere_data()
+    {
+        QTest::addColumn<bool>("alongTheStrip");
+        QTest::newRow("out of the strip, then across") << false;
+        // Passing its neighbours first, which moves the tab along its strip.
+        QTest::newRow("along the strip and across") << true;
+    }
+
     void aTabDraggedOntoAnotherGroupsStripTakesItsNativeWindowThere()
     {
+        QFETCH(bool, alongTheStrip);
         if (!ServerPointer::available())
             QSKIP("the display has no XTest extension");
         // Two windows like the program's document windows, each around a native window that
@@ -242,22 +251,25 @@ private slots:
         QVERIFY(m_groups->newGroup(Arrangement::Vertical, second));
         DocumentTabGroup* source = m_groups->group(0);
         DocumentTabGroup* target = m_groups->group(1);
-        QTRY_COMPARE(source->pageArea()->size(), target->pageArea()->size());
-        QCOMPARE(source->currentDocument(), first);
-
-        // Pressed on its tab, pulled down out of the strip until the drag starts, then over the
-        // other strip beside its tab: input through the X server, as the drag reads it.
         StyledTabBar* bar = source->tabBar();
-        const QPoint from = bar->mapToGlobal(bar->tabRect(source->documents().indexOf(first)).center());
+        bar->moveTab(source->documents().indexOf(first), 1);
+        QCOMPARE(titles(source), QStringList({"a.step", "first.step", "b.obj", "c.stl"}));
+        QTRY_COMPARE(source->pageArea()->size(), target->pageArea()->size());
+
+        // Pressed on its tab and dragged onto the other strip beside its tab, by the server's
+        // pointer: the drag reads the server's events.
+        const QPoint from = bar->mapToGlobal(bar->tabRect(1).center());
         const QPoint out = from + QPoint(0, bar->height() + 40);
         StyledTabBar* targetBar = target->tabBar();
         const QPoint to = targetBar->mapToGlobal(QPoint(targetBar->tabRect(0).right() + 30, targetBar->height() / 2));
         const auto dragging = [source] { return source->findChild<QDrag*>() != nullptr; };
+        using Steps = QList<ServerPointer::Step>;
+        const Steps path = alongTheStrip ? ServerPointer::glide(from, to, 16)
+                                         : ServerPointer::glide(from, out) + Steps{ServerPointer::until(dragging, out)}
+                                               + ServerPointer::glide(out, to);
         ServerPointer::moveTo(from);
         QTest::qWait(50);
-        using Steps = QList<ServerPointer::Step>;
-        ServerPointer::play(Steps{ServerPointer::step(ServerPointer::press)} + ServerPointer::glide(from, out)
-                            + Steps{ServerPointer::until(dragging, out)} + ServerPointer::glide(out, to)
+        ServerPointer::play(Steps{ServerPointer::step(ServerPointer::press)} + path
                             + Steps{ServerPointer::step(ServerPointer::release)});
         QTRY_COMPARE_WITH_TIMEOUT(titles(target), QStringList({"second.step", "first.step"}), 5000);
         QCOMPARE(m_groups->activeDocument(), first);
