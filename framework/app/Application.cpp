@@ -1,7 +1,7 @@
 #include "framework/app/Application.h"
 
+#include "framework/app/ContextMenuKey.h"
 #include "framework/app/SignalNotifier.h"
-
 #include "framework/core/CommandIds.h"
 #include "framework/core/Profile.h"
 #include "framework/core/RecentFileList.h"
@@ -141,6 +141,7 @@ void Application::stopServingShell()
 bool Application::start()
 {
     enableSessionRestart();
+    ContextMenuKey::install();
     if (initInstance())
         return true;
     delete m_mainFrame;

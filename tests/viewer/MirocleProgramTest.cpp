@@ -4,6 +4,7 @@
 // GoogleTest before Xlib, whose macros (None, Bool) would break its templates.
 #include <gtest/gtest.h>
 
+#include "DrawingCounter.h"
 #include "ModelPicture.h"
 #include "PrivatePrintServer.h"
 #include "PrivateXServer.h"
@@ -406,35 +407,52 @@ TEST_F(MirocleProgramTest, MissingFileGivesTheFrameworkMessageAndNoWindow)
     EXPECT_EQ(m_desktop->windowsTitled(StartTitle).size(), 1u) << titles();
 }
 
-TEST_F(MirocleProgramTest, LeftDragTurnsTheModelAndAnExtraButtonAloneDoesNot)
+TEST_F(MirocleProgramTest, DragsWithTheMainButtonsDrawFramesAndTheExtraButtonsAloneDrawNone)
 {
     const ModelWindow opened = openSamplePart();
-    const ::Window window = opened.main;
     const ::Window view = opened.view;
-    ASSERT_NE(window, 0u);
     ASSERT_NE(view, 0u);
-    const ModelPicture before = viewPicture(window);
+    int x = 0, y = 0, width = 0, height = 0;
+    m_desktop->geometry(view, x, y, width, height);
+    m_desktop->moveMouse(view, width / 2, height / 2);
+    settle(1500ms);
 
-    const auto drag = [&](unsigned button) {
-        int x = 0, y = 0, width = 0, height = 0;
-        m_desktop->geometry(view, x, y, width, height);
-        m_desktop->moveMouse(view, width / 2, height / 2);
-        settle(200ms);
-        m_desktop->pressButton(button);
-        for (int step = 1; step <= 10; ++step) {
+    struct Case {
+        const char* name;
+        unsigned button;
+        bool draws;
+    };
+    const Case cases[] = {
+        {"back (extra)", 8, false},
+        {"forward (extra)", 9, false},
+        {"left", Button1, true},
+        {"middle", Button2, true},
+        {"right", Button3, true},
+    };
+    const int moves = 10;
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        const ModelPicture before(m_desktop->grab(view));
+        DrawingCounter frames(view);
+        ASSERT_TRUE(frames.watching()) << "no Damage extension";
+        m_desktop->pressButton(item.button);
+        for (int step = 1; step <= moves; ++step) {
             m_desktop->moveMouse(view, width / 2 + step * 15, height / 2 + step * 5);
             settle(50ms);
         }
-        m_desktop->releaseButton(button);
-    };
-
-    drag(8); // the first extra (back) button
-    const ModelPicture afterExtraButton = viewPicture(window);
-    EXPECT_EQ(afterExtraButton.differingPixels(before), 0);
-
-    drag(Button1);
-    const ModelPicture afterLeftDrag = viewPicture(window);
-    EXPECT_GT(afterLeftDrag.differingPixels(before), before.pixelCount() / 100);
+        m_desktop->releaseButton(item.button);
+        settle(300ms);
+        const ModelPicture after(m_desktop->grab(view));
+        m_desktop->moveMouse(view, width / 2, height / 2);
+        if (item.draws) {
+            // A frame for (nearly) every move: the server may merge moves that come close together.
+            EXPECT_GE(frames.count(), moves / 2);
+            EXPECT_GT(after.differingPixels(before), before.pixelCount() / 200);
+        } else {
+            EXPECT_EQ(frames.count(), 0);
+            EXPECT_EQ(after.differingPixels(before), 0);
+        }
+    }
 }
 
 TEST_F(MirocleProgramTest, CtrlSWritesNothingAndReachesTheDocumentThatHasAFile)

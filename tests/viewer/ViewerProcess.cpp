@@ -220,3 +220,8 @@ std::filesystem::path sampleFolder()
 {
     return MIROCLE_SAMPLES;
 }
+
+std::filesystem::path testModelFolder()
+{
+    return MIROCLE_TEST_MODELS;
+}

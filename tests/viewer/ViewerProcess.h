@@ -63,6 +63,7 @@ struct ToolRun {
 ToolRun runTool(const ViewerUser& user, const std::vector<std::string>& command,
                 std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
-// The program under test, and the folder with the bundled sample.
+// The program under test, the folder with the bundled sample, and the tests' own small models.
 std::string mirocleProgram();
 std::filesystem::path sampleFolder();
+std::filesystem::path testModelFolder();
