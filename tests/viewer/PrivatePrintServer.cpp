@@ -85,7 +85,8 @@ PrivatePrintServer::PrivatePrintServer(const std::vector<std::string>& queues)
         const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);
-        execlp("cupsd", "cupsd", "-f", "-c", configuration.c_str(), "-s", files.c_str(), nullptr);
+        // Where Debian installs it, outside the search path of users other than root.
+        execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", configuration.c_str(), "-s", files.c_str(), nullptr);
         _exit(127);
     }
     if (m_pid > 0 && !waitUntilListening())
