@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/Accelerator.h"
+#include "framework/core/FileIconEngine.h"
 #include "framework/core/MenuItem.h"
 
 #include <QIcon>
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 #include <map>
+#include <vector>
 
 class QMenu;
 class QMenuBar;
@@ -54,11 +56,13 @@ public:
     static void setCommandIdOf(QObject* action, int id);
 
 private:
+    void addIconImage(int id, const FileIconEngine::Image& image);
+
     std::map<int, QString> m_strings;
     std::map<int, MenuResource> m_menus;
     std::map<int, AcceleratorTable> m_accelerators;
     std::map<int, QIcon> m_icons;
-    std::map<int, QStringList> m_iconFiles;
+    std::map<int, std::vector<FileIconEngine::Image>> m_iconImages;
 };
 
 } // namespace desk
