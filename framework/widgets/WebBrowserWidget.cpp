@@ -3,8 +3,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
+#include <QOpenGLContext>
 #include <QTimer>
 #include <QVBoxLayout>
+
+QT_BEGIN_NAMESPACE
+// The toolkit's own modules (the browser engine among them) set the context that GL contexts
+// made for sharing share with; it has no public counterpart.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
 
 namespace desk {
 
@@ -12,9 +19,22 @@ namespace {
 
 using CreateView = QWidget* (*)(QWidget* parent);
 
+// The browser engine shares its GL contexts with one the toolkit keeps for that. Unless the
+// program asked for it before starting the toolkit (Qt::AA_ShareOpenGLContexts), it is made
+// here, before the engine loads: a program that never shows a page never sets up GL for it.
+void provideSharedGlContext()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    auto* context = new QOpenGLContext(qApp);
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
+
 // The engine module lies in the library folder beside the program's folder.
 CreateView engineViewFactory()
 {
+    provideSharedGlContext();
     static QLibrary module(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/" DESK_WEB_ENGINE_MODULE)));
     static const auto create = reinterpret_cast<CreateView>(module.resolve("deskCreateWebEngineView"));
     if (!create)

@@ -9,8 +9,7 @@ namespace desk {
 // Navigation runs on after navigate() returns; nothing waits for it. The browser engine is a
 // module of its own, loaded with its helper processes only once the widget is really shown:
 // not while it is hidden, and not when it is shown for a moment and hidden again before the
-// event loop runs (a window opened behind another at start-up). The program sets
-// Qt::AA_ShareOpenGLContexts before it creates its application object.
+// event loop runs (a window opened behind another at start-up).
 class WebBrowserWidget : public QWidget {
     Q_OBJECT
 public:

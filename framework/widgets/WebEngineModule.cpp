@@ -5,11 +5,9 @@
 
 extern "C" Q_DECL_EXPORT QWidget* deskCreateWebEngineView(QWidget* parent)
 {
-    // Loaded after the toolkit has started, the engine needs the GL context that the toolkit
-    // makes for sharing only when asked before it starts (Qt::AA_ShareOpenGLContexts), and
-    // crashes without it.
+    // The engine crashes without a context to share its GL contexts with.
     if (!QOpenGLContext::globalShareContext()) {
-        qWarning("The web browser needs Qt::AA_ShareOpenGLContexts set before the application starts");
+        qWarning("The web browser has no GL context to share");
         return nullptr;
     }
     return new QWebEngineView(parent);

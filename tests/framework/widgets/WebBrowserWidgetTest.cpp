@@ -55,10 +55,6 @@ bool hasBrowserEngine(const QWidget& widget)
 
 class WebBrowserWidgetTest : public QObject {
     Q_OBJECT
-public:
-    // Before the application object exists, as the browser asks.
-    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
-
 private slots:
     // First of all, while no browser has started in this process yet.
     void theBrowserStartsOnlyOnceTheWidgetIsReallyShown()
