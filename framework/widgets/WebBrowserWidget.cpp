@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 QT_BEGIN_NAMESPACE
 // The toolkit's own modules (the browser engine among them) set the context that GL contexts
 // made for sharing share with; it has no public counterpart.
@@ -19,16 +21,29 @@ namespace {
 
 using CreateView = QWidget* (*)(QWidget* parent);
 
+QOpenGLContext* s_sharedGlContext = nullptr;
+
+void forgetSharedGlContext()
+{
+    qt_gl_set_global_share_context(nullptr);
+    delete s_sharedGlContext;
+    s_sharedGlContext = nullptr;
+}
+
 // The browser engine shares its GL contexts with one the toolkit keeps for that. Unless the
 // program asked for it before starting the toolkit (Qt::AA_ShareOpenGLContexts), it is made
 // here, before the engine loads: a program that never shows a page never sets up GL for it.
+// It goes when the toolkit ends, after the engine (whose clean-ups are added later).
 void provideSharedGlContext()
 {
     if (QOpenGLContext::globalShareContext())
         return;
-    auto* context = new QOpenGLContext(qApp);
-    context->create();
-    qt_gl_set_global_share_context(context);
+    auto context = std::make_unique<QOpenGLContext>();
+    if (!context->create())
+        return;
+    s_sharedGlContext = context.release();
+    qt_gl_set_global_share_context(s_sharedGlContext);
+    qAddPostRoutine(forgetSharedGlContext);
 }
 
 // The engine module lies in the library folder beside the program's folder.
