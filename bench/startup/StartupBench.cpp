@@ -374,7 +374,8 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_seen;
     }
-    // Processor time of the tree (clock ticks) used between the given moment and now.
+    // Processor time of the tree (clock ticks) used between the given moment and now, ended
+    // processes included.
     long cpuTicksSince(Clock::time_point since) const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -388,8 +389,12 @@ public:
 private:
     void run()
     {
+        // Processor time used so far, kept for processes that have ended (a reader process
+        // that ends must not look like a pause).
+        std::map<pid_t, long> ticksOf;
+        long cpu = 0;
         for (unsigned sample = 0; !m_stop; ++sample) {
-            long pss = 0, cpu = 0;
+            long pss = 0;
             const std::vector<pid_t> tree = processTree(m_root);
             // Counting pages costs more than reading the sums: every fifth sample.
             if (sample % 5 == 0)
@@ -397,7 +402,9 @@ private:
             for (pid_t pid : tree) {
                 const ProcessFigures figures = figuresOf(pid);
                 pss += figures.pssKiB;
-                cpu += figures.cpuTicks;
+                long& known = ticksOf[pid];
+                cpu += std::max(0L, figures.cpuTicks - known);
+                known = std::max(known, figures.cpuTicks);
             }
             m_peakPssKiB = std::max<long>(m_peakPssKiB, pss);
             {
