@@ -165,11 +165,15 @@ void MeasureLayer(const TopoDS_Shape& shape, Sample& sample)
     }
 }
 
-// (a) Open CASCADE alone: read and mesh with the kernel's settings.
-bool ReadAndMesh(const std::string& path, Sample& sample)
+bool Meshes(const TopoDS_Shape& shape, const Vessik::ShapeTessellator& tessellator = Vessik::ShapeTessellator())
 {
-    const TopoDS_Shape shape = ReadShape(path);
-    return !shape.IsNull() && Vessik::ShapeTessellator().Tessellate(shape);
+    return !shape.IsNull() && tessellator.Tessellate(shape) == Vessik::ShapeTessellator::Outcome::Meshed;
+}
+
+// (a) Open CASCADE alone: read and mesh with the kernel's settings.
+bool ReadAndMesh(const std::string& path, Sample&)
+{
+    return Meshes(ReadShape(path));
 }
 
 // (b) The whole road: registry, our reader, the kernel, the shape visitor's geode.
@@ -196,7 +200,7 @@ void ColdAndWarm(const std::function<bool(Sample&)>& read, Sample& sample)
 void MeshThenLayer(const std::string& path, Sample& sample)
 {
     const TopoDS_Shape shape = ReadShape(path);
-    sample.ok = !shape.IsNull() && Vessik::ShapeTessellator().Tessellate(shape);
+    sample.ok = Meshes(shape);
     MeasureMesh(shape, sample);
     MeasureLayer(shape, sample);
 }
@@ -208,7 +212,7 @@ void MeshWith(const std::string& path, double linearRatio, double angle, Sample&
     Vessik::ShapeTessellator().Tessellate(shape); // sets up the meshing threads
     BRepTools::Clean(shape);
     const auto start = std::chrono::steady_clock::now();
-    sample.ok = !shape.IsNull() && Vessik::ShapeTessellator(linearRatio, angle).Tessellate(shape);
+    sample.ok = Meshes(shape, Vessik::ShapeTessellator(linearRatio, angle));
     sample.seconds = Seconds(start);
     if (sample.ok)
         MeasureMesh(shape, sample);
