@@ -6,12 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <osg/GraphicsContext>
-#include <osgDB/FileUtils>
 #include <osgDB/ObjectWrapper>
 #include <osgDB/Registry>
 #include <osgViewer/api/X11/GraphicsWindowX11>
 
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <memory>
@@ -75,8 +73,8 @@ TEST(LibrarySetup, WrapperLibrariesOfTheNodeKitsAreLoaded)
     osgDB::Registry* registry = osgDB::Registry::instance();
     for (const char* kit : {"osg", "osgfx", "osgparticle", "osgshadow", "osgsim", "osgterrain", "osgtext",
                             "osgviewer", "osgvolume", "osgwidget"}) {
-        const std::string library = osgDB::findLibraryFile(registry->createLibraryNameForExtension(std::string("deprecated_") + kit));
-        EXPECT_NE(dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr) << library;
+        const std::string library = registry->createLibraryNameForExtension(std::string("deprecated_") + kit);
+        EXPECT_NE(registry->getLibrary(library), nullptr) << library;
     }
     // The serializers register their wrappers by class name as they load.
     const auto& wrappers = registry->getObjectWrapperManager()->getWrapperMap();

@@ -1,0 +1,179 @@
+#include "render/TvReaderProcess.h"
+
+#include "render/TvGraphCheck.h"
+#include "render/TvReportCollector.h"
+#include "render/TvReportWriter.h"
+
+#include <osg/Notify>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace {
+
+using ReadResult = osgDB::ReaderWriter::ReadResult;
+
+bool s_insideReaderProcess = false;
+
+// Exit codes of a reader process that did not end its report.
+constexpr int OutOfMemoryExit = 3;
+
+// The reader process's notifications go to the program, which shows them as its own.
+class NotifyForwarder : public osg::NotifyHandler {
+public:
+    explicit NotifyForwarder(TvReportWriter& report)
+        : m_report(report)
+    {
+    }
+    void notify(osg::NotifySeverity severity, const char* message) override { m_report.message(severity, message); }
+
+private:
+    TvReportWriter& m_report;
+};
+
+// The address space in use, which a child inherits whole: its memory limit comes on top.
+std::uint64_t addressSpaceInUse()
+{
+    char text[64] = {};
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const ssize_t length = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    return length > 0 ? std::strtoull(text, nullptr, 10) * std::uint64_t(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// Nothing of the program's survives into the child that could act on the program's behalf:
+// its signal handlers (crash handlers would run the program's code), its blocked signals, and
+// its open files and connections (the X server's among them). The child also dies with it.
+void leaveTheProgramBehind(int reportFd)
+{
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (signal != SIGKILL && signal != SIGSTOP)
+            ::signal(signal, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::close_range(3, unsigned(reportFd) - 1, 0);
+    ::close_range(unsigned(reportFd) + 1, UINT_MAX, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
+[[noreturn]] void outOfMemory()
+{
+    ::_exit(OutOfMemoryExit);
+}
+
+void applyLimits(std::uint64_t addressSpace)
+{
+    const rlimit memory{addressSpace, addressSpace};
+    ::setrlimit(RLIMIT_AS, &memory);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    // Each malloc arena reserves 64 MB of address space; threads of a reader would use up the
+    // limit with reservations alone.
+    ::mallopt(M_ARENA_MAX, 2);
+    std::set_new_handler(outOfMemory);
+}
+
+[[noreturn]] void runReaderProcess(const TvReaderProcess::Read& read, std::uint64_t addressSpace, int reportFd)
+{
+    s_insideReaderProcess = true;
+    leaveTheProgramBehind(reportFd);
+    applyLimits(addressSpace);
+    TvReportWriter report(reportFd);
+    osg::setNotifyHandler(new NotifyForwarder(report));
+    report.result(read());
+    ::_exit(0);
+}
+
+int waitFor(pid_t child)
+{
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+ReadResult failure(const std::string& what)
+{
+    return ReadResult("the reader " + what);
+}
+
+ReadResult outcome(const TvReportCollector& report, bool finished, int status, const TvReaderProcess::Limits& limits)
+{
+    if (report.complete()) {
+        ReadResult result = report.result();
+        osg::Node* node = result.getNode();
+        if (node && TvGraphCheck::makeDrawable(*node) > 0)
+            OSG_WARN << "TvRenderView: parts of the model's geometry were inconsistent; they are cut or left out"
+                     << std::endl;
+        return result;
+    }
+    if (!finished)
+        return failure("did not finish within " + std::to_string(limits.time.count() / 1000) + " s");
+    if (WIFEXITED(status) && WEXITSTATUS(status) == OutOfMemoryExit)
+        return failure("needed more than " + std::to_string(limits.memoryBytes >> 20) + " MB");
+    if (WIFSIGNALED(status))
+        return failure(std::string("crashed (") + ::strsignal(WTERMSIG(status)) + ")");
+    return failure("ended without an answer");
+}
+
+} // namespace
+
+TvReaderProcess::Limits TvReaderProcess::limitsFor(std::uintmax_t inputSize)
+{
+    // Generous for real files (STEP reads at several hundred kilobytes a second, meshing
+    // included, and needs some tens of bytes of memory per byte of file), tight enough that a
+    // stuck or runaway reader ends in seconds and leaves the machine usable.
+    constexpr std::chrono::milliseconds BaseTime{4000};
+    constexpr std::uintmax_t BytesPerSecond = 50 * 1024;
+    constexpr std::uint64_t BaseMemory = std::uint64_t(1) << 30;
+    constexpr std::uint64_t MemoryPerByte = 64;
+    return {BaseTime + std::chrono::milliseconds(inputSize * 1000 / BytesPerSecond),
+            BaseMemory + MemoryPerByte * inputSize};
+}
+
+ReadResult TvReaderProcess::readNode(const Read& read, std::uintmax_t inputSize)
+{
+    const Limits limits = limitsFor(inputSize);
+    const std::uint64_t addressSpace = addressSpaceInUse() + limits.memoryBytes;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return failure(std::string("could not start: ") + std::strerror(errno));
+    const auto deadline = std::chrono::steady_clock::now() + limits.time;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        runReaderProcess(read, addressSpace, fds[1]);
+    }
+    const int forkError = errno;
+    ::close(fds[1]);
+    if (child < 0) {
+        ::close(fds[0]);
+        return failure(std::string("could not start: ") + std::strerror(forkError));
+    }
+    TvReportCollector report;
+    const bool finished = report.collect(fds[0], deadline);
+    ::close(fds[0]);
+    // Past the deadline, or done with its report but not yet gone: either way it ends now.
+    ::kill(child, SIGKILL);
+    return outcome(report, finished, waitFor(child), limits);
+}
+
+bool TvReaderProcess::insideReaderProcess()
+{
+    return s_insideReaderProcess;
+}
