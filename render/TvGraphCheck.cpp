@@ -9,12 +9,6 @@
 
 namespace {
 
-template <typename Elements>
-bool indicesFit(const Elements& elements, unsigned vertexCount)
-{
-    return std::all_of(elements.begin(), elements.end(), [vertexCount](auto index) { return index < vertexCount; });
-}
-
 bool runFits(std::int64_t first, std::int64_t count, unsigned vertexCount)
 {
     return first >= 0 && count >= 0 && first + count <= std::int64_t(vertexCount);
@@ -62,6 +56,39 @@ Verdict trimRun(osg::DrawArrays& run, unsigned vertexCount)
     return Verdict::Cut;
 }
 
+// Indices per primitive where primitives stand apart; zero where they share vertices
+// (strips, fans, loops, polygons), so that one cannot go without the others.
+unsigned separatePrimitiveSize(GLenum mode)
+{
+    switch (mode) {
+    case GL_POINTS: return 1;
+    case GL_LINES: return 2;
+    case GL_TRIANGLES: return 3;
+    case GL_QUADS: return 4;
+    default: return 0;
+    }
+}
+
+// Primitives that index past the last vertex go; the others stay, in their order.
+template <typename Elements>
+Verdict trimElements(Elements& elements, unsigned vertexCount)
+{
+    const auto fits = [vertexCount](auto index) { return index < vertexCount; };
+    if (std::all_of(elements.begin(), elements.end(), fits))
+        return Verdict::Whole;
+    const unsigned size = separatePrimitiveSize(elements.getMode());
+    if (size == 0)
+        return Verdict::LeftOut;
+    auto kept = elements.begin();
+    for (auto primitive = elements.begin(); elements.end() - primitive >= std::ptrdiff_t(size); primitive += size) {
+        if (std::all_of(primitive, primitive + size, fits))
+            kept = std::copy(primitive, primitive + size, kept);
+    }
+    elements.erase(kept, elements.end());
+    elements.dirty();
+    return elements.empty() ? Verdict::LeftOut : Verdict::Cut;
+}
+
 Verdict check(osg::PrimitiveSet& set, unsigned vertexCount)
 {
     switch (set.getType()) {
@@ -72,11 +99,11 @@ Verdict check(osg::PrimitiveSet& set, unsigned vertexCount)
     case osg::PrimitiveSet::MultiDrawArraysPrimitiveType:
         return whole(runsFit(static_cast<osg::MultiDrawArrays&>(set), vertexCount));
     case osg::PrimitiveSet::DrawElementsUBytePrimitiveType:
-        return whole(indicesFit(static_cast<osg::DrawElementsUByte&>(set), vertexCount));
+        return trimElements(static_cast<osg::DrawElementsUByte&>(set), vertexCount);
     case osg::PrimitiveSet::DrawElementsUShortPrimitiveType:
-        return whole(indicesFit(static_cast<osg::DrawElementsUShort&>(set), vertexCount));
+        return trimElements(static_cast<osg::DrawElementsUShort&>(set), vertexCount);
     case osg::PrimitiveSet::DrawElementsUIntPrimitiveType:
-        return whole(indicesFit(static_cast<osg::DrawElementsUInt&>(set), vertexCount));
+        return trimElements(static_cast<osg::DrawElementsUInt&>(set), vertexCount);
     default:
         // Indirect drawing takes its counts from buffers that no file reader fills: there is
         // nothing to check them against.

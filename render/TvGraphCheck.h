@@ -6,8 +6,9 @@
 // every per-vertex entry it is told to, so a primitive set that reaches past the vertices, or
 // an array shorter than its binding needs, would make a frame read outside the graph's
 // memory; readers of damaged MD2 and STL files return such graphs. What is inconsistent is
-// cut to its consistent part where that is plain (a run of vertices past the end), and left
-// out otherwise; consistent geometry is left exactly as it is.
+// cut to its consistent part where that is plain (a run of vertices past the end, triangles
+// among which some index past it), and left out otherwise; consistent geometry is left
+// exactly as it is.
 class TvGraphCheck : public osg::NodeVisitor {
 public:
     // Returns how many primitive sets and arrays were cut or left out.
