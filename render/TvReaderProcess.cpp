@@ -7,18 +7,20 @@
 #include <osg/Notify>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <signal.h>
+#include <stdio_ext.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -54,11 +56,23 @@ std::uint64_t addressSpaceInUse()
     return length > 0 ? std::strtoull(text, nullptr, 10) * std::uint64_t(::sysconf(_SC_PAGESIZE)) : 0;
 }
 
+// Address space that a reader's threads reserve without using it: a malloc arena of 64 MB
+// and a stack of 8 MB for each, and Open CASCADE meshes with a thread per processor. Fewer
+// arenas would make the meshing threads queue for memory, a tenth slower on a large part.
+std::uint64_t threadReservations()
+{
+    constexpr std::uint64_t PerThread = std::uint64_t(64 + 8) << 20;
+    return std::max(1u, std::thread::hardware_concurrency()) * PerThread;
+}
+
 // Nothing of the program's survives into the child that could act on the program's behalf:
-// its signal handlers (crash handlers would run the program's code), its blocked signals, and
-// its open files and connections (the X server's among them). The child also dies with it.
+// its signal handlers (crash handlers would run the program's code), its blocked signals, the
+// output it had not yet written, and its open files and connections (the X server's among
+// them). The child also dies with it.
 void leaveTheProgramBehind(int reportFd)
 {
+    __fpurge(stdout);
+    __fpurge(stderr);
     for (int signal = 1; signal < NSIG; ++signal) {
         if (signal != SIGKILL && signal != SIGSTOP)
             ::signal(signal, SIG_DFL);
@@ -82,9 +96,6 @@ void applyLimits(std::uint64_t addressSpace)
     ::setrlimit(RLIMIT_AS, &memory);
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
-    // Each malloc arena reserves 64 MB of address space; threads of a reader would use up the
-    // limit with reservations alone.
-    ::mallopt(M_ARENA_MAX, 2);
     std::set_new_handler(outOfMemory);
 }
 
@@ -135,21 +146,25 @@ ReadResult outcome(const TvReportCollector& report, bool finished, int status, c
 
 TvReaderProcess::Limits TvReaderProcess::limitsFor(std::uintmax_t inputSize)
 {
-    // Generous for real files (STEP reads at several hundred kilobytes a second, meshing
-    // included, and needs some tens of bytes of memory per byte of file), tight enough that a
-    // stuck or runaway reader ends in seconds and leaves the machine usable.
+    // Generous for real files, tight enough that a stuck or runaway reader ends in seconds
+    // and leaves the machine usable. STEP reads at about a megabyte a second, meshing
+    // included, and needs from twenty to a few hundred bytes of memory per byte of file (a
+    // plate of 900 holes in 3.5 MB takes 1.3 GB); no read may take more than half the
+    // machine's memory.
     constexpr std::chrono::milliseconds BaseTime{4000};
     constexpr std::uintmax_t BytesPerSecond = 50 * 1024;
     constexpr std::uint64_t BaseMemory = std::uint64_t(1) << 30;
-    constexpr std::uint64_t MemoryPerByte = 64;
+    constexpr std::uint64_t MemoryPerByte = 256;
+    const std::uint64_t halfTheMachine =
+        std::uint64_t(::sysconf(_SC_PHYS_PAGES)) * std::uint64_t(::sysconf(_SC_PAGESIZE)) / 2;
     return {BaseTime + std::chrono::milliseconds(inputSize * 1000 / BytesPerSecond),
-            BaseMemory + MemoryPerByte * inputSize};
+            std::max(BaseMemory, std::min(BaseMemory + MemoryPerByte * inputSize, halfTheMachine))};
 }
 
 ReadResult TvReaderProcess::readNode(const Read& read, std::uintmax_t inputSize)
 {
     const Limits limits = limitsFor(inputSize);
-    const std::uint64_t addressSpace = addressSpaceInUse() + limits.memoryBytes;
+    const std::uint64_t addressSpace = addressSpaceInUse() + threadReservations() + limits.memoryBytes;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return failure(std::string("could not start: ") + std::strerror(errno));

@@ -1,16 +1,15 @@
 #include "render/TvReportCollector.h"
 
+#include "render/TvGraphTransfer.h"
 #include "render/TvReportRecord.h"
 
 #include <osg/Notify>
-#include <osgDB/Registry>
 
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <sstream>
 
 namespace {
 
@@ -22,15 +21,6 @@ std::uint32_t payloadSize(const char* header)
     for (int i = 4; i >= 1; --i)
         size = (size << 8) | std::uint8_t(header[i]);
     return size;
-}
-
-osg::ref_ptr<osg::Node> takeOverGraph(const std::string& graph)
-{
-    osgDB::ReaderWriter* reader = osgDB::Registry::instance()->getReaderWriterForExtension("osgb");
-    if (!reader)
-        return nullptr;
-    std::istringstream in(graph);
-    return reader->readNode(in).getNode();
 }
 
 } // namespace
@@ -86,6 +76,9 @@ void TvReportCollector::take(char kind, std::string_view payload)
             m_message = payload.substr(2);
         }
         break;
+    case TvReportRecord::GraphFormat:
+        m_graphFormat = payload;
+        break;
     case TvReportRecord::Graph:
         m_graph.append(payload);
         break;
@@ -104,7 +97,7 @@ ReadResult TvReportCollector::result() const
         result.message() = m_message;
         return result;
     }
-    osg::ref_ptr<osg::Node> node = takeOverGraph(m_graph);
+    osg::ref_ptr<osg::Node> node = TvGraphTransfer::decode(m_graphFormat, m_graph);
     if (!node)
         return ReadResult("the graph read could not be taken over");
     return ReadResult(node.get(), m_status);

@@ -28,6 +28,7 @@ private:
     osgDB::ReaderWriter::ReadResult::ReadStatus m_status = osgDB::ReaderWriter::ReadResult::FILE_NOT_HANDLED;
     bool m_hasNode = false;
     std::string m_message;
+    std::string m_graphFormat;
     std::string m_graph;
     bool m_complete = false;
 };

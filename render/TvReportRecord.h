@@ -7,14 +7,15 @@
 namespace TvReportRecord {
 
 enum Kind : char {
-    Message = 'm', // a notification: its severity, then its text
-    Status = 's',  // the read's status, whether a node came, then the message
-    Graph = 'g',   // the next piece of the graph in OSG's binary format
-    End = 'e',     // the report is whole
+    Message = 'm',     // a notification: its severity, then its text
+    Status = 's',      // the read's status, whether a node came, then the message
+    GraphFormat = 'f', // the registry extension of the format the graph comes in
+    Graph = 'g',       // the next piece of the graph
+    End = 'e',         // the report is whole
 };
 
 constexpr std::uint32_t HeaderSize = 5;
-// Large enough that a big graph costs few records, small enough to live on the stack.
-constexpr std::uint32_t GraphPieceSize = 1 << 16;
+// Large enough that a big graph costs few records.
+constexpr std::uint32_t GraphPieceSize = 1 << 20;
 
 } // namespace TvReportRecord

@@ -1,55 +1,12 @@
 #include "render/TvReportWriter.h"
 
+#include "render/TvGraphTransfer.h"
 #include "render/TvReportRecord.h"
-
-#include <osgDB/Registry>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <functional>
-#include <ostream>
-#include <streambuf>
-
-namespace {
-
-// Hands the graph on piece by piece as OSG writes it, so that it never lies whole in memory
-// twice.
-class GraphPieces : public std::streambuf {
-public:
-    explicit GraphPieces(std::function<void(const char*, std::size_t)> send)
-        : m_send(std::move(send))
-    {
-        setp(m_piece, m_piece + sizeof m_piece);
-    }
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        sync();
-        if (!traits_type::eq_int_type(c, traits_type::eof()))
-            sputc(traits_type::to_char_type(c));
-        return traits_type::not_eof(c);
-    }
-
-    int sync() override
-    {
-        if (pptr() > pbase())
-            m_send(pbase(), std::size_t(pptr() - pbase()));
-        setp(m_piece, m_piece + sizeof m_piece);
-        return 0;
-    }
-
-private:
-    std::function<void(const char*, std::size_t)> m_send;
-    char m_piece[TvReportRecord::GraphPieceSize];
-};
-
-// Images travel inside the graph, as the reader process has read them.
-constexpr const char* GraphFormat = "osgb";
-constexpr const char* GraphOptions = "WriteImageHint=IncludeData";
-
-} // namespace
 
 TvReportWriter::TvReportWriter(int fd)
     : m_fd(fd)
@@ -70,18 +27,14 @@ void TvReportWriter::result(osgDB::ReaderWriter::ReadResult result)
     record(TvReportRecord::End, nullptr, 0);
 }
 
+// The format's name first, then the graph piece by piece.
 void TvReportWriter::graph(const osg::Node& node)
 {
-    osgDB::ReaderWriter* writer = osgDB::Registry::instance()->getReaderWriterForExtension(GraphFormat);
-    if (!writer)
-        return;
-    GraphPieces pieces([this](const char* bytes, std::size_t size) { record(TvReportRecord::Graph, bytes, size); });
-    std::ostream out(&pieces);
-    osg::ref_ptr<osgDB::Options> options = new osgDB::Options(GraphOptions);
-    // The robust binary form seeks back to patch block sizes, which a pipe cannot do.
-    options->setPluginStringData("RobustBinaryFormat", "false");
-    writer->writeNode(node, out, options.get());
-    out.flush();
+    const TvGraphTransfer::Encoded encoded = TvGraphTransfer::encode(node);
+    record(TvReportRecord::GraphFormat, encoded.format.data(), encoded.format.size());
+    for (std::size_t start = 0; start < encoded.bytes.size(); start += TvReportRecord::GraphPieceSize)
+        record(TvReportRecord::Graph, encoded.bytes.data() + start,
+               std::min<std::size_t>(TvReportRecord::GraphPieceSize, encoded.bytes.size() - start));
 }
 
 void TvReportWriter::record(char kind, const char* payload, std::size_t size)

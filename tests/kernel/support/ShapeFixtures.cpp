@@ -103,6 +103,25 @@ TopoDS_Shape ShapeFixtures::Bracket()
     return part;
 }
 
+TopoDS_Shape ShapeFixtures::BlockGrid(int n)
+{
+    TopoDS_Compound grid;
+    BRep_Builder builder;
+    builder.MakeCompound(grid);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+        {
+            const gp_Pnt corner(12.0 * i, 12.0 * j, 0.0);
+            const TopoDS_Shape block = BRepPrimAPI_MakeBox(corner, 10.0, 10.0, 6.0).Shape();
+            BRepFilletAPI_MakeFillet rounded(block);
+            for (TopExp_Explorer edges(block, TopAbs_EDGE); edges.More(); edges.Next())
+                rounded.Add(1.0, TopoDS::Edge(edges.Current()));
+            const gp_Ax2 axis(gp_Pnt(corner.X() + 5.0, corner.Y() + 5.0, -1.0), gp::DZ());
+            builder.Add(grid, DrillHole(rounded.Shape(), axis, 2.5, 8.0));
+        }
+    return grid;
+}
+
 TopoDS_Shape ShapeFixtures::Vertex(double x, double y, double z)
 {
     return BRepBuilderAPI_MakeVertex(gp_Pnt(x, y, z)).Shape();
