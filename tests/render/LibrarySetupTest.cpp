@@ -12,6 +12,8 @@
 
 
 #include <cstdio>
+#include <fstream>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +55,40 @@ TEST(LibrarySetup, EveryExtensionOfTheReadersIsTaken)
                                   "osg", "osgt", "osgb", "osgx", "stl", "sta", "dxf", "x", "md2", "mdl"}) {
         EXPECT_NE(registry->getReaderWriterForExtension(extension), nullptr) << extension;
     }
+}
+
+std::vector<std::string> mappedPlugIns()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::set<std::string> modules;
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("/osgdb_") != std::string::npos)
+            modules.insert(line.substr(line.find_last_of('/') + 1));
+    }
+    return {modules.begin(), modules.end()};
+}
+
+// Whatever kind of file is asked for, an extension that no reader of the registry takes is
+// refused at once: no plug-in of that name is looked for, and the registry stays as it was.
+TEST(LibrarySetup, ReadsThatNoReaderTakesLoadNoPlugIn)
+{
+    osgDB::Registry* registry = osgDB::Registry::instance();
+    const std::vector<std::string> readers = readerClasses();
+    const std::vector<std::string> plugIns = mappedPlugIns();
+    const osgDB::ReaderWriter::ReadResult::ReadStatus notHandled = osgDB::ReaderWriter::ReadResult::FILE_NOT_HANDLED;
+
+    EXPECT_EQ(registry->readNode("model.lua", nullptr).status(), notHandled);
+    EXPECT_EQ(registry->readImage("texture.tga", nullptr).status(), notHandled);
+    EXPECT_EQ(registry->readImage("texture.gif", nullptr).status(), notHandled);
+    EXPECT_EQ(registry->readShader("shaders/light.vert", nullptr).status(), notHandled);
+    EXPECT_EQ(registry->readObject("fonts/sans.otf", nullptr).status(), notHandled);
+    EXPECT_EQ(registry->readHeightField("terrain.dem", nullptr).status(), notHandled);
+    EXPECT_EQ(registry->readScript("script.py", nullptr).status(), notHandled);
+    EXPECT_EQ(registry->openArchive("models.zip", osgDB::ReaderWriter::READ, 4096, nullptr).status(), notHandled);
+    EXPECT_EQ(registry->readNode("http://example.invalid/model.obj", nullptr).status(), notHandled);
+
+    EXPECT_EQ(readerClasses(), readers);
+    EXPECT_EQ(mappedPlugIns(), plugIns);
 }
 
 TEST(LibrarySetup, LibraryExportsTheRenderViewInterfaceAlone)
