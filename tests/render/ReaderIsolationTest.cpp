@@ -310,6 +310,14 @@ std::map<std::string, osg::ref_ptr<osg::Geometry>> savedGeometries(TvRenderView&
     return collector.found;
 }
 
+// What a read writes to the notification stream in the reader process, Open CASCADE's
+// messages among them, reaches the program's stream as if read there.
+TEST_F(ReaderIsolationTest, ReaderProcessMessagesReachTheProgramsNotificationStream)
+{
+    EXPECT_EQ(modelPixels(show(m_fixtures.write("broken.step", "ISO-10303-21;\nHEADER;\n#1 = ((((;\n"))), 0);
+    EXPECT_NE(m_log->take().find("StepFile"), std::string::npos);
+}
+
 // The MD2 reader returns this graph as read, one triangle indexing past the three vertices
 // and one texture coordinate for them all: drawn, it would read past both arrays.
 TEST_F(ReaderIsolationTest, ReadersGraphThatIndexesPastItsVerticesIsCutBeforeItIsDrawn)
