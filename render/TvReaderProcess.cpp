@@ -7,6 +7,7 @@
 #include <osg/Notify>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdio_ext.h>
 #include <sys/prctl.h>
@@ -27,6 +28,19 @@ namespace {
 using ReadResult = osgDB::ReaderWriter::ReadResult;
 
 bool s_insideReaderProcess = false;
+
+cpu_set_t processorsAllowed()
+{
+    cpu_set_t processors;
+    CPU_ZERO(&processors);
+    ::sched_getaffinity(0, sizeof processors, &processors);
+    return processors;
+}
+
+// The processors the program may run on, taken while the library loads: Mesa later pins the
+// thread that makes a GL context current to a single processor, and a child forked from that
+// thread would mesh on that one processor alone, a fifth slower on a large part.
+const cpu_set_t s_processorsAtStart = processorsAllowed();
 
 // Exit codes of a reader process that did not end its report.
 constexpr int OutOfMemoryExit = 3;
@@ -68,7 +82,7 @@ std::uint64_t threadReservations()
 // Nothing of the program's survives into the child that could act on the program's behalf:
 // its signal handlers (crash handlers would run the program's code), its blocked signals, the
 // output it had not yet written, and its open files and connections (the X server's among
-// them). The child also dies with it.
+// them). The child also dies with it, and gets back every processor the program started with.
 void leaveTheProgramBehind(int reportFd)
 {
     __fpurge(stdout);
@@ -83,6 +97,7 @@ void leaveTheProgramBehind(int reportFd)
     ::close_range(3, unsigned(reportFd) - 1, 0);
     ::close_range(unsigned(reportFd) + 1, UINT_MAX, 0);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::sched_setaffinity(0, sizeof s_processorsAtStart, &s_processorsAtStart);
 }
 
 [[noreturn]] void outOfMemory()
