@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -41,6 +42,28 @@ cpu_set_t processorsAllowed()
 // thread that makes a GL context current to a single processor, and a child forked from that
 // thread would mesh on that one processor alone, a fifth slower on a large part.
 const cpu_set_t s_processorsAtStart = processorsAllowed();
+
+struct Limits {
+    std::chrono::milliseconds time;
+    std::uint64_t memoryBytes; // on top of what the child inherits
+};
+
+Limits limitsFor(std::uintmax_t inputSize)
+{
+    // Generous for real files, tight enough that a stuck or runaway reader ends in seconds
+    // and leaves the machine usable. STEP reads at about a megabyte a second, meshing
+    // included, and needs from twenty to a few hundred bytes of memory per byte of file (a
+    // plate of 900 holes in 3.5 MB takes 1.3 GB); no read may take more than half the
+    // machine's memory.
+    constexpr std::chrono::milliseconds BaseTime{4000};
+    constexpr std::uintmax_t BytesPerSecond = 50 * 1024;
+    constexpr std::uint64_t BaseMemory = std::uint64_t(1) << 30;
+    constexpr std::uint64_t MemoryPerByte = 256;
+    const std::uint64_t halfTheMachine =
+        std::uint64_t(::sysconf(_SC_PHYS_PAGES)) * std::uint64_t(::sysconf(_SC_PAGESIZE)) / 2;
+    return {BaseTime + std::chrono::milliseconds(inputSize * 1000 / BytesPerSecond),
+            std::max(BaseMemory, std::min(BaseMemory + MemoryPerByte * inputSize, halfTheMachine))};
+}
 
 // Exit codes of a reader process that did not end its report.
 constexpr int OutOfMemoryExit = 3;
@@ -138,7 +161,7 @@ ReadResult failure(const std::string& what)
     return ReadResult("the reader " + what);
 }
 
-ReadResult outcome(const TvReportCollector& report, bool finished, int status, const TvReaderProcess::Limits& limits)
+ReadResult outcome(const TvReportCollector& report, bool finished, int status, const Limits& limits)
 {
     if (report.complete()) {
         ReadResult result = report.result();
@@ -158,23 +181,6 @@ ReadResult outcome(const TvReportCollector& report, bool finished, int status, c
 }
 
 } // namespace
-
-TvReaderProcess::Limits TvReaderProcess::limitsFor(std::uintmax_t inputSize)
-{
-    // Generous for real files, tight enough that a stuck or runaway reader ends in seconds
-    // and leaves the machine usable. STEP reads at about a megabyte a second, meshing
-    // included, and needs from twenty to a few hundred bytes of memory per byte of file (a
-    // plate of 900 holes in 3.5 MB takes 1.3 GB); no read may take more than half the
-    // machine's memory.
-    constexpr std::chrono::milliseconds BaseTime{4000};
-    constexpr std::uintmax_t BytesPerSecond = 50 * 1024;
-    constexpr std::uint64_t BaseMemory = std::uint64_t(1) << 30;
-    constexpr std::uint64_t MemoryPerByte = 256;
-    const std::uint64_t halfTheMachine =
-        std::uint64_t(::sysconf(_SC_PHYS_PAGES)) * std::uint64_t(::sysconf(_SC_PAGESIZE)) / 2;
-    return {BaseTime + std::chrono::milliseconds(inputSize * 1000 / BytesPerSecond),
-            std::max(BaseMemory, std::min(BaseMemory + MemoryPerByte * inputSize, halfTheMachine))};
-}
 
 ReadResult TvReaderProcess::readNode(const Read& read, std::uintmax_t inputSize)
 {

@@ -2,7 +2,6 @@
 
 #include <osgDB/ReaderWriter>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -16,12 +15,6 @@ class TvReaderProcess {
 public:
     using ReadResult = osgDB::ReaderWriter::ReadResult;
     using Read = std::function<ReadResult()>;
-
-    struct Limits {
-        std::chrono::milliseconds time;
-        std::uint64_t memoryBytes; // on top of what the child inherits
-    };
-    static Limits limitsFor(std::uintmax_t inputSize);
 
     // Runs `read` in a reader process and returns its result, the graph checked before use.
     static ReadResult readNode(const Read& read, std::uintmax_t inputSize);
