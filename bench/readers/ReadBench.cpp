@@ -4,6 +4,7 @@
 // each starts from the same state and its peak memory is its own.
 //
 //   read-bench [--runs N] [FILE.step|FILE.iges ...]   (default: the shipped sample part)
+#include "bench/MedianOf.h"
 #include "kernel/ShapeFileReader.h"
 #include "kernel/ShapeTessellator.h"
 #include "kernel/TessellationReporter.h"
@@ -100,22 +101,13 @@ Sample InChild(const std::function<void(Sample&)>& work)
     return sample;
 }
 
-Sample Median(std::vector<Sample> samples)
+Sample Median(const std::vector<Sample>& samples)
 {
-    const auto middle = [&samples](auto member) {
-        std::sort(samples.begin(), samples.end(),
-                  [member](const Sample& a, const Sample& b) { return a.*member < b.*member; });
-        return samples[samples.size() / 2].*member;
-    };
     Sample median;
     median.ok = std::all_of(samples.begin(), samples.end(), [](const Sample& s) { return s.ok; });
-    median.coldSeconds = middle(&Sample::coldSeconds);
-    median.seconds = middle(&Sample::seconds);
-    median.cpuSeconds = middle(&Sample::cpuSeconds);
-    median.peakMegabytes = middle(&Sample::peakMegabytes);
-    median.triangles = middle(&Sample::triangles);
-    median.deviationRatio = middle(&Sample::deviationRatio);
-    median.layerSeconds = middle(&Sample::layerSeconds);
+    for (auto member : {&Sample::coldSeconds, &Sample::seconds, &Sample::cpuSeconds, &Sample::peakMegabytes,
+                        &Sample::triangles, &Sample::deviationRatio, &Sample::layerSeconds})
+        median.*member = medianOf(samples, member);
     return median;
 }
 

@@ -13,6 +13,7 @@
 // Without a model it measures the sample part and a grid of 7 x 7 drilled blocks (1323 faces,
 // about a second and a half to read), written for the run with Open CASCADE.
 
+#include "bench/MedianOf.h"
 #include "render/TvGraphCheck.h"
 #include "render/TvGraphTransfer.h"
 #include "render/TvRenderView.h"
@@ -218,19 +219,13 @@ Figures measureInChild(Mode mode, const std::string& model, int frames)
     return figures;
 }
 
-Figures median(std::vector<Figures> runs)
+Figures median(const std::vector<Figures>& runs)
 {
-    const auto middle = [&runs](auto field) {
-        std::sort(runs.begin(), runs.end(), [field](const Figures& a, const Figures& b) { return a.*field < b.*field; });
-        return runs[runs.size() / 2].*field;
-    };
     Figures figures;
-    figures.firstFrameMs = middle(&Figures::firstFrameMs);
-    figures.meanFrameMs = middle(&Figures::meanFrameMs);
-    figures.residentGrowthKiB = middle(&Figures::residentGrowthKiB);
-    figures.forkMs = middle(&Figures::forkMs);
-    figures.transferMs = middle(&Figures::transferMs);
-    figures.graphCheckMs = middle(&Figures::graphCheckMs);
+    for (auto figure : {&Figures::firstFrameMs, &Figures::meanFrameMs, &Figures::forkMs, &Figures::transferMs,
+                        &Figures::graphCheckMs})
+        figures.*figure = medianOf(runs, figure);
+    figures.residentGrowthKiB = medianOf(runs, &Figures::residentGrowthKiB);
     figures.ok = std::all_of(runs.begin(), runs.end(), [](const Figures& f) { return f.ok; });
     return figures;
 }
