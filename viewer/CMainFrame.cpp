@@ -168,7 +168,6 @@ bool CMainFrame::onCreate()
     windowsMenu->enableWindowsDialog(mirocle::ids::WindowManager,
                                      desk::Resources::instance().string(mirocle::ids::WindowManagerString), true);
     windowsMenu->attachTo(menuBar());
-    connect(windowsMenu, &desk::WindowsMenu::commandRequested, this, [this](int id) { routeCommand(id); });
     // Commands the user adds to or removes from menus in the customise dialog.
     (new desk::CustomMenus(this))->attachTo(menuBar());
 

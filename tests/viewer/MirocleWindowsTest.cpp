@@ -1,9 +1,8 @@
 // The program's windows looked at from inside: the program's own classes run in the test
 // process (one program per test process), on a private X server.
 
-#include <gtest/gtest.h>
+#include "MirocleWindowsTest.h"
 
-#include "PrivateXServer.h"
 #include "ViewerProcess.h"
 #include "framework/bars/CommandToolBar.h"
 #include "framework/bars/CustomizeDialog.h"
@@ -50,14 +49,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void pump(int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 // Pixels of a picture that are not the render view's background grey.
 int modelPixels(const QImage& picture)
 {
@@ -73,69 +64,73 @@ int modelPixels(const QImage& picture)
 
 } // namespace
 
-class MirocleWindowsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_server.running());
-        std::string pattern = (fs::temp_directory_path() / "mirocle-windows-XXXXXX").string();
-        m_home = mkdtemp(pattern.data());
-        const ViewerUser user(m_home);
-        for (const std::string& variable : user.environment()) {
-            const auto equals = variable.find('=');
-            setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
-        }
-        setenv("QT_QUICK_BACKEND", "software", 1);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
-        m_toolkit = std::make_unique<QApplication>(m_argc, m_argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-        m_workingFolder = fs::current_path();
-        fs::current_path(m_home);
-        beforeStart();
-        ASSERT_TRUE(theApp.start());
-        m_frame = dynamic_cast<CMainFrame*>(theApp.mainFrame());
-        ASSERT_NE(m_frame, nullptr);
-        pump(500);
+void pump(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool pumpUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    return true;
+}
 
-    void TearDown() override
-    {
-        delete theApp.mainFrame();
-        theApp.finish();
-        m_toolkit.reset();
-        fs::current_path(m_workingFolder);
-        std::error_code ignored;
-        fs::remove_all(m_home, ignored);
+void MirocleWindowsTest::SetUp()
+{
+    ASSERT_TRUE(m_server.running());
+    std::string pattern = (fs::temp_directory_path() / "mirocle-windows-XXXXXX").string();
+    m_home = mkdtemp(pattern.data());
+    const ViewerUser user(m_home);
+    for (const std::string& variable : user.environment()) {
+        const auto equals = variable.find('=');
+        setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
     }
+    setenv("QT_QUICK_BACKEND", "software", 1);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    m_toolkit = std::make_unique<QApplication>(m_argc, m_argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_workingFolder = fs::current_path();
+    fs::current_path(m_home);
+    beforeStart();
+    ASSERT_TRUE(theApp.start());
+    m_frame = dynamic_cast<CMainFrame*>(theApp.mainFrame());
+    ASSERT_NE(m_frame, nullptr);
+    pump(500);
+}
 
-    // What the user's profile or working folder holds before the program starts (the program
-    // runs in the user's home folder).
-    virtual void beforeStart() {}
+void MirocleWindowsTest::TearDown()
+{
+    delete theApp.mainFrame();
+    theApp.finish();
+    m_toolkit.reset();
+    fs::current_path(m_workingFolder);
+    std::error_code ignored;
+    fs::remove_all(m_home, ignored);
+}
 
-    void writeProfileValue(const QString& key, const QVariant& value) const
-    {
-        const ViewerUser user(m_home);
-        QSettings profile(QString::fromStdString(user.profile().string()), QSettings::IniFormat);
-        profile.setValue(key, value);
-    }
+void MirocleWindowsTest::writeProfileValue(const QString& key, const QVariant& value) const
+{
+    const ViewerUser user(m_home);
+    QSettings profile(QString::fromStdString(user.profile().string()), QSettings::IniFormat);
+    profile.setValue(key, value);
+}
 
-    fs::path writeModel(const std::string& name, const std::string& content) const
-    {
-        const fs::path path = m_home / name;
-        std::ofstream(path) << content;
-        return path;
-    }
-
-    PrivateXServer m_server;
-    fs::path m_home;
-    fs::path m_workingFolder;
-    int m_argc = 1;
-    char m_programName[8] = "Mirocle";
-    char* m_argv[2] = {m_programName, nullptr};
-    std::unique_ptr<QApplication> m_toolkit;
-    CMainFrame* m_frame = nullptr;
-};
+fs::path MirocleWindowsTest::writeModel(const std::string& name, const std::string& content) const
+{
+    const fs::path path = m_home / name;
+    std::ofstream(path) << content;
+    return path;
+}
 
 TEST_F(MirocleWindowsTest, OutputPaneHoldsOneLogTabWithTheTwoWelcomeLines)
 {

@@ -350,9 +350,6 @@ private slots:
         QVERIFY(window->actions().at(3)->isChecked());
         window->actions().at(2)->trigger();
         QCOMPARE(groups.activeDocument(), windows[0]);
-        QSignalSpy commands(&extra, &WindowsMenu::commandRequested);
-        window->actions().last()->trigger();
-        QCOMPARE(commands.first().first().toInt(), 131);
         QCOMPARE(commandIdOf(window->actions().last()), 131);
     }
 

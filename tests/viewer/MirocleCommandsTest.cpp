@@ -1,0 +1,235 @@
+// Commands as a user gives them to the program's own frame: chosen from its dockable menu bar
+// and its pane menu with the pointer, pressed as keys, assigned to keys in the customise
+// dialog. Real pointer and key input (XTest) on the private X server.
+
+#include "MirocleWindowsTest.h"
+
+#include "ServerPointer.h"
+#include "framework/bars/CustomizeDialog.h"
+#include "framework/bars/DockableMenuBar.h"
+#include "framework/core/CommandIds.h"
+#include "framework/core/CommandTarget.h"
+#include "framework/core/MenuItem.h"
+#include "framework/core/RecentFileList.h"
+#include "framework/core/Resources.h"
+#include "framework/document/Document.h"
+#include "framework/document/DocumentArea.h"
+#include "viewer/CMainFrame.h"
+#include "viewer/CMirocleApp.h"
+#include "viewer/COutputWnd.h"
+#include "viewer/MirocleIds.h"
+
+#include <QFileDialog>
+#include <QKeySequence>
+#include <QListWidget>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <X11/keysym.h>
+
+#include <map>
+
+namespace {
+
+// Takes every command while it has the keyboard focus. The frame puts a focused widget that
+// takes commands first on the route (as it does for the output list), so each choice ends here,
+// counted, instead of in the program's handlers.
+class CommandCounter : public QWidget, public desk::CommandTarget {
+public:
+    explicit CommandCounter(QWidget* parent) : QWidget(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setFixedSize(8, 8);
+    }
+    bool handlesCommand(int id) const override { return id > 0; }
+    bool runCommand(int id) override
+    {
+        ++runs[id];
+        return true;
+    }
+
+    std::map<int, int> runs;
+};
+
+QString plain(QString text)
+{
+    return text.remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+}
+
+struct MenuCommand {
+    QStringList titles;
+    int id;
+};
+
+// Every command item of a menu resource with its title path, and the items the framework adds
+// to the program's menus: the pane menu's Customize in place of the View menu's placeholder,
+// and the windows dialog in the Window menu.
+void collectCommands(const std::vector<desk::MenuItem>& items, const QStringList& path, QList<MenuCommand>& into)
+{
+    for (const desk::MenuItem& item : items) {
+        const QStringList titles = path + QStringList{plain(item.text)};
+        if (item.kind == desk::MenuItem::Popup)
+            collectCommands(item.items, titles, into);
+        else if (item.kind == desk::MenuItem::Command && item.commandId == desk::ids::ViewToolbar)
+            into << MenuCommand{path + QStringList{"Customize..."}, mirocle::ids::ViewCustomize};
+        else if (item.kind == desk::MenuItem::Command)
+            into << MenuCommand{titles, item.commandId};
+        if (item.kind == desk::MenuItem::Command && item.commandId == desk::ids::WindowNew)
+            into << MenuCommand{path + QStringList{"Windows..."}, mirocle::ids::WindowManager};
+    }
+}
+
+QList<MenuCommand> commandsOfMenu(int menuId, const QString& onlyTitle = QString())
+{
+    QList<MenuCommand> commands;
+    for (const desk::MenuItem& top : *desk::Resources::instance().menu(menuId)) {
+        if (onlyTitle.isEmpty() || plain(top.text) == onlyTitle)
+            collectCommands(top.items, {plain(top.text)}, commands);
+    }
+    return commands;
+}
+
+// The X keysym of a key as an accelerator table spells it.
+unsigned long keysymOf(int key)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return XK_a + (key - Qt::Key_A);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return XK_F1 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace: return XK_BackSpace;
+    case Qt::Key_Delete: return XK_Delete;
+    case Qt::Key_Insert: return XK_Insert;
+    default: return 0;
+    }
+}
+
+QList<unsigned long> modifierKeysOf(Qt::KeyboardModifiers modifiers)
+{
+    QList<unsigned long> keys;
+    if (modifiers & Qt::ControlModifier)
+        keys << XK_Control_L;
+    if (modifiers & Qt::ShiftModifier)
+        keys << XK_Shift_L;
+    if (modifiers & Qt::AltModifier)
+        keys << XK_Alt_L;
+    return keys;
+}
+
+ServerPointer::Step pressKeys(const QKeySequence& keys)
+{
+    const QKeyCombination combination = keys[0];
+    return ServerPointer::typeKey(keysymOf(combination.key()), modifierKeysOf(combination.keyboardModifiers()));
+}
+
+} // namespace
+
+class MirocleCommandsTest : public MirocleWindowsTest {
+protected:
+    desk::DockableMenuBar* menuBar() const { return m_frame->findChild<desk::DockableMenuBar*>(); }
+
+    // From here on every routed command is counted and runs nothing else.
+    void countCommands()
+    {
+        m_counter = new CommandCounter(m_frame->statusBar());
+        m_frame->statusBar()->addPermanentWidget(m_counter);
+        m_frame->activateWindow();
+        m_counter->setFocus();
+        ASSERT_TRUE(pumpUntil([this] { return QApplication::focusWidget() == m_counter; }));
+    }
+
+    // Plays the input, waits until a command has run (or until the input had its effect) and a
+    // little longer, so that a second run would show too, then gives what ran.
+    std::map<int, int> runsOf(const QList<ServerPointer::Step>& input, std::function<bool()> done = {})
+    {
+        m_counter->runs.clear();
+        if (!done)
+            done = [this] { return !m_counter->runs.empty(); };
+        ServerPointer::play(input);
+        pumpUntil(done);
+        pumpUntil([] { return !QApplication::activePopupWidget(); });
+        pump(150);
+        return m_counter->runs;
+    }
+
+    void expectEachRunsOnce(const QList<MenuCommand>& commands)
+    {
+        for (MenuCommand command : commands) {
+            // The recent-file item shows the first file of the list in place of its own text.
+            if (command.id == desk::ids::FileRecentFirst)
+                command.titles.last() = plain(theApp.recentFiles()->menuText(0));
+            SCOPED_TRACE(command.titles.join(" > ").toStdString());
+            EXPECT_EQ(runsOf(ServerPointer::chooseFromMenuBar(menuBar(), command.titles)),
+                      (std::map<int, int>{{command.id, 1}}));
+        }
+    }
+
+    // A triangle as ASCII STL, or an empty DXF drawing.
+    desk::Document* openModel(const std::string& name)
+    {
+        const bool drawing = name.size() > 4 && name.substr(name.size() - 4) == ".dxf";
+        const std::filesystem::path path =
+            writeModel(name, drawing ? "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n"
+                                     : "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
+                                       "vertex 0 1 0\nendloop\nendfacet\nendsolid t\n");
+        desk::Document* document = theApp.openDocumentFile(QString::fromStdString(path.string()));
+        pump(300);
+        return document;
+    }
+
+    CommandCounter* m_counter = nullptr;
+};
+
+TEST_F(MirocleCommandsTest, EveryCommandOfTheFramesMenuRunsOnceWhenChosen)
+{
+    // A file in the recent-file list, so that its item can be chosen.
+    ASSERT_NE(openModel("triangle.stl"), nullptr);
+    ASSERT_TRUE(m_frame->closeAllDocuments());
+    ASSERT_TRUE(pumpUntil([this] { return m_frame->shownMenuId() == mirocle::ids::MainFrame; }));
+    countCommands();
+    expectEachRunsOnce(commandsOfMenu(mirocle::ids::MainFrame));
+}
+
+TEST_F(MirocleCommandsTest, EveryCommandOfTheDocumentMenusRunsOnceWhenChosen)
+{
+    ASSERT_NE(openModel("triangle.stl"), nullptr);
+    ASSERT_EQ(m_frame->shownMenuId(), mirocle::ids::StlType);
+    countCommands();
+    expectEachRunsOnce(commandsOfMenu(mirocle::ids::StlType));
+
+    // The DXF menu is the one document menu with the View menu.
+    ASSERT_NE(openModel("drawing.dxf"), nullptr);
+    ASSERT_EQ(m_frame->shownMenuId(), mirocle::ids::DxfType);
+    m_counter->setFocus();
+    expectEachRunsOnce(commandsOfMenu(mirocle::ids::DxfType, "View"));
+}
+
+TEST_F(MirocleCommandsTest, ThePaneMenuShowsOnceAndItsCustomizeRunsOnce)
+{
+    countCommands();
+    const auto paneMenu = [this](const QStringList& titles) {
+        desk::DockableMenuBar* bar = menuBar();
+        // A right-click beside the menu bar's items, on the docking area.
+        return ServerPointer::click([bar] { return bar->mapToGlobal(QPoint(bar->width() - 6, bar->height() / 2)); }, 3)
+            + ServerPointer::chooseFromMenu([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+                                            titles);
+    };
+    EXPECT_EQ(runsOf(paneMenu({"Customize..."})), (std::map<int, int>{{mirocle::ids::ViewCustomize, 1}}));
+
+    // The pane's own item is no command: it hides the pane, once.
+    COutputWnd* pane = m_frame->outputPane();
+    ASSERT_TRUE(pane->isVisible());
+    EXPECT_TRUE(runsOf(paneMenu({"Output"}), [pane] { return pane->isHidden(); }).empty());
+    EXPECT_TRUE(pane->isHidden());
+}
+
+TEST_F(MirocleCommandsTest, EveryKeyOfTheAcceleratorTableRunsItsCommandOnce)
+{
+    countCommands();
+    for (const desk::Accelerator& accelerator : *desk::Resources::instance().accelerators(mirocle::ids::MainFrame)) {
+        SCOPED_TRACE(accelerator.keys.toStdString());
+        EXPECT_EQ(runsOf({pressKeys(QKeySequence(accelerator.keys))}),
+                  (std::map<int, int>{{accelerator.commandId, 1}}));
+    }
+}

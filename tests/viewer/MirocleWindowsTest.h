@@ -1,0 +1,46 @@
+#pragma once
+
+// The program's own classes in the test process (one program per test process), on a private
+// X server: each test starts the program for a private user and ends it afterwards.
+
+#include <gtest/gtest.h>
+
+#include "PrivateXServer.h"
+
+#include <QApplication>
+#include <QString>
+#include <QVariant>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CMainFrame;
+
+// Lets the program work for a while.
+void pump(int milliseconds);
+// Lets the program work until the condition holds; false when it did not within the time.
+bool pumpUntil(const std::function<bool()>& condition, int milliseconds = 10000);
+
+class MirocleWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // What the user's profile or working folder holds before the program starts (the program
+    // runs in the user's home folder).
+    virtual void beforeStart() {}
+
+    void writeProfileValue(const QString& key, const QVariant& value) const;
+    std::filesystem::path writeModel(const std::string& name, const std::string& content) const;
+
+    PrivateXServer m_server;
+    std::filesystem::path m_home;
+    std::filesystem::path m_workingFolder;
+    int m_argc = 1;
+    char m_programName[8] = "Mirocle";
+    char* m_argv[2] = {m_programName, nullptr};
+    std::unique_ptr<QApplication> m_toolkit;
+    CMainFrame* m_frame = nullptr;
+};
