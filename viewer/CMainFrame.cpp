@@ -16,7 +16,6 @@
 #include "framework/docking/PaneContextMenu.h"
 #include "framework/document/DocumentArea.h"
 #include "framework/frame/FrameStatusBar.h"
-#include "framework/frame/WindowsDialog.h"
 #include "framework/frame/WindowsMenu.h"
 #include "framework/look/LookManager.h"
 #include "framework/look/RegularFont.h"
@@ -214,8 +213,7 @@ void CMainFrame::enableCustomizeButton(desk::CommandToolBar* toolBar)
 
 void CMainFrame::OnWindowManager()
 {
-    desk::WindowsDialog dialog(documentArea()->tabGroups(), false, this);
-    dialog.exec();
+    showWindowsDialog();
 }
 
 // Modeless; the dialog frees itself when it closes.

@@ -10,6 +10,7 @@
 #include "framework/document/DocumentArea.h"
 #include "framework/document/DocumentTemplate.h"
 #include "framework/document/View.h"
+#include "framework/frame/WindowsDialog.h"
 #include "framework/frame/WorkspaceState.h"
 
 #include <QAction>
@@ -249,6 +250,23 @@ void MainFrame::onWindowNew()
     Document* document = activeDocument();
     if (document && document->documentTemplate())
         document->documentTemplate()->createNewWindow(document);
+}
+
+void MainFrame::showWindowsDialog()
+{
+    WindowsDialog dialog(m_area->tabGroups(), false, this);
+    connect(&dialog, &WindowsDialog::saveRequested, this, [](const QList<QWidget*>& windows) {
+        std::vector<Document*> documents;
+        for (QWidget* window : windows) {
+            auto* frame = qobject_cast<ChildFrame*>(window);
+            Document* document = frame ? frame->document() : nullptr;
+            if (document && std::find(documents.begin(), documents.end(), document) == documents.end())
+                documents.push_back(document);
+        }
+        for (Document* document : documents)
+            document->doFileSave();
+    });
+    dialog.exec();
 }
 
 bool MainFrame::closeAllDocuments()

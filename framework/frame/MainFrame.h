@@ -68,6 +68,9 @@ public:
 
     // New Window (57648): another window on the active document.
     void onWindowNew();
+    // The windows-management dialog, modal; its Save saves the documents of the chosen
+    // windows as the Save command does, each document once.
+    void showWindowsDialog();
 
     // Closes every document window (asking to save modified documents); false on cancel.
     bool closeAllDocuments();

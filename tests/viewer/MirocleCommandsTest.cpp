@@ -127,8 +127,6 @@ ServerPointer::Step pressKeys(const QKeySequence& keys)
 
 class MirocleCommandsTest : public MirocleWindowsTest {
 protected:
-    desk::DockableMenuBar* menuBar() const { return m_frame->findChild<desk::DockableMenuBar*>(); }
-
     // From here on every routed command is counted and runs nothing else.
     void countCommands()
     {
@@ -160,7 +158,7 @@ protected:
             if (command.id == desk::ids::FileRecentFirst)
                 command.titles.last() = plain(theApp.recentFiles()->menuText(0));
             SCOPED_TRACE(command.titles.join(" > ").toStdString());
-            EXPECT_EQ(runsOf(ServerPointer::chooseFromMenuBar(menuBar(), command.titles)),
+            EXPECT_EQ(runsOf(ServerPointer::chooseFromMenuBar(dockableMenuBar(), command.titles)),
                       (std::map<int, int>{{command.id, 1}}));
         }
     }
@@ -209,7 +207,7 @@ TEST_F(MirocleCommandsTest, ThePaneMenuShowsOnceAndItsCustomizeRunsOnce)
 {
     countCommands();
     const auto paneMenu = [this](const QStringList& titles) {
-        desk::DockableMenuBar* bar = menuBar();
+        desk::DockableMenuBar* bar = dockableMenuBar();
         // A right-click beside the menu bar's items, on the docking area.
         return ServerPointer::click([bar] { return bar->mapToGlobal(QPoint(bar->width() - 6, bar->height() / 2)); }, 3)
             + ServerPointer::chooseFromMenu([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },

@@ -3,7 +3,9 @@
 
 #include "MirocleWindowsTest.h"
 
+#include "ServerPointer.h"
 #include "ViewerProcess.h"
+#include "framework/bars/DockableMenuBar.h"
 #include "framework/bars/CommandToolBar.h"
 #include "framework/bars/CustomizeDialog.h"
 #include "framework/bars/ToolBarImages.h"
@@ -35,10 +37,15 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QSettings>
 #include <QTimer>
+
+#include <X11/keysym.h>
 
 #include <filesystem>
 #include <fstream>
@@ -84,6 +91,24 @@ bool pumpUntil(const std::function<bool()>& condition, int milliseconds)
     return true;
 }
 
+QPoint centreOf(const QWidget* widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+ShownWindows::ShownWindows(const char* className) : m_className(className)
+{
+    qApp->installEventFilter(this);
+}
+
+bool ShownWindows::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()
+        && watched->inherits(m_className))
+        ++m_count;
+    return QObject::eventFilter(watched, event);
+}
+
 void MirocleWindowsTest::SetUp()
 {
     ASSERT_TRUE(m_server.running());
@@ -123,6 +148,11 @@ void MirocleWindowsTest::writeProfileValue(const QString& key, const QVariant& v
     const ViewerUser user(m_home);
     QSettings profile(QString::fromStdString(user.profile().string()), QSettings::IniFormat);
     profile.setValue(key, value);
+}
+
+desk::DockableMenuBar* MirocleWindowsTest::dockableMenuBar() const
+{
+    return m_frame->findChild<desk::DockableMenuBar*>();
 }
 
 fs::path MirocleWindowsTest::writeModel(const std::string& name, const std::string& content) const
@@ -288,24 +318,127 @@ TEST_F(MirocleWindowsTest, WindowsXpTabsStayThreeDimensionalAfterTheNextLook)
     EXPECT_EQ(theApp.getInt(QStringLiteral("ApplicationLook"), -1), mirocle::ids::LookOffice2003);
 }
 
-TEST_F(MirocleWindowsTest, WindowsDialogListsTheOpenWindows)
+desk::WindowsDialog* shownWindowsDialog()
+{
+    return qobject_cast<desk::WindowsDialog*>(QApplication::activeModalWidget());
+}
+
+// Where the pointer clicks a window's entry in the windows dialog.
+QPoint entryOf(const QString& title)
+{
+    desk::WindowsDialog* dialog = shownWindowsDialog();
+    const QList<QListWidgetItem*> found =
+        dialog ? dialog->windowList()->findItems(title, Qt::MatchExactly) : QList<QListWidgetItem*>();
+    if (found.isEmpty())
+        return QPoint();
+    QListWidget* list = dialog->windowList();
+    return list->viewport()->mapToGlobal(list->visualItemRect(found.first()).center());
+}
+
+// Where the pointer clicks a button of the windows dialog.
+QPoint buttonOf(const QString& text)
+{
+    desk::WindowsDialog* dialog = shownWindowsDialog();
+    for (QPushButton* button : dialog ? dialog->findChildren<QPushButton*>() : QList<QPushButton*>()) {
+        if (button->text() == text)
+            return centreOf(button);
+    }
+    return QPoint();
+}
+
+TEST_F(MirocleWindowsTest, WindowsChosenFromTheMenuOpensOneDialogListingTheOpenWindows)
 {
     const fs::path stl = writeModel("triangle.stl", "solid t\nendsolid t\n");
     ASSERT_NE(theApp.openDocumentFile(QString::fromStdString(stl.string())), nullptr);
     ASSERT_NE(theApp.openDocumentFile(QString::fromStdString((sampleFolder() / "bracket.step").string())), nullptr);
     pump(300);
 
+    // The dialog is modal: what the user does in it runs from the dialog's own loop.
+    ShownWindows dialogs("desk::WindowsDialog");
     QStringList listed;
-    QTimer::singleShot(300, [&listed] {
-        if (auto* dialog = qobject_cast<desk::WindowsDialog*>(QApplication::activeModalWidget())) {
-            for (int row = 0; row < dialog->windowList()->count(); ++row)
-                listed << dialog->windowList()->item(row)->text();
-            dialog->reject();
-        }
-    });
-    EXPECT_TRUE(m_frame->routeCommand(mirocle::ids::WindowManager));
+    bool closed = false;
+    ServerPointer::play(ServerPointer::chooseFromMenuBar(dockableMenuBar(), {"Window", "Windows..."})
+                        + QList<ServerPointer::Step>{ServerPointer::waitFor([] { return shownWindowsDialog(); }),
+                                                     ServerPointer::step([&listed] {
+                                                         QListWidget* list = shownWindowsDialog()->windowList();
+                                                         for (int row = 0; row < list->count(); ++row)
+                                                             listed << list->item(row)->text();
+                                                     })}
+                        + ServerPointer::click([] { return buttonOf("OK"); })
+                        + QList<ServerPointer::Step>{ServerPointer::step([&closed] { closed = true; })});
+    ASSERT_TRUE(pumpUntil([&closed] { return closed && !QApplication::activeModalWidget(); }));
+    pump(300);   // a second dialog would show by now
+    EXPECT_EQ(dialogs.count(), 1);
     listed.sort();
     EXPECT_EQ(listed, QStringList({"Start", "bracket.step", "triangle.stl"}));
+}
+
+// Chosen in the windows dialog: the windows selected (the first clicked, the others added
+// with Ctrl held) and the documents whose Save As dialog the Save button brings up.
+struct WindowsToSave {
+    const char* what;
+    QStringList windows;
+    QStringList prompted;
+};
+
+TEST_F(MirocleWindowsTest, SaveInTheWindowsDialogSavesEachChosenDocumentOnce)
+{
+    // Read-only files: saving one asks for a new name, which shows that it was saved.
+    for (const char* name : {"a.stl", "b.stl"}) {
+        const fs::path model = writeModel(name, "solid t\nendsolid t\n");
+        fs::permissions(model, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        ASSERT_NE(theApp.openDocumentFile(QString::fromStdString(model.string())), nullptr);
+        if (std::string(name) == "a.stl")
+            m_frame->onWindowNew();
+    }
+    pump(300);
+
+    QStringList prompted;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&prompted] {
+        if (auto* prompt = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            prompted << QFileInfo(prompt->selectedFiles().value(0)).fileName();
+            prompt->reject();
+        }
+    });
+    answerer.start(50);
+
+    const WindowsToSave cases[] = {
+        {"two windows of one document", {"a.stl:1", "a.stl:2"}, {"a.stl"}},
+        {"two documents", {"b.stl", "a.stl:2"}, {"a.stl", "b.stl"}},
+    };
+    QList<QStringList> answers;
+    bool closed = false;
+    QList<ServerPointer::Step> steps = ServerPointer::chooseFromMenuBar(dockableMenuBar(), {"Window", "Windows..."});
+    steps << ServerPointer::waitFor([] { return shownWindowsDialog(); });
+    for (const WindowsToSave& each : cases) {
+        steps << ServerPointer::click([title = each.windows.first()] { return entryOf(title); });
+        for (const QString& title : each.windows.mid(1)) {
+            steps << ServerPointer::step([] { ServerPointer::keyDown(XK_Control_L); });
+            steps << ServerPointer::click([title] { return entryOf(title); });
+            steps << ServerPointer::step([] { ServerPointer::keyUp(XK_Control_L); });
+        }
+        steps << ServerPointer::click([] { return buttonOf("&Save"); });
+        // The prompts answered and the dialog back; a prompt too many would come meanwhile.
+        steps << ServerPointer::waitFor([&prompted, expected = each.prompted.size()] {
+            return prompted.size() >= expected && shownWindowsDialog();
+        });
+        steps << ServerPointer::step([] { pump(300); });
+        steps << ServerPointer::step([&answers, &prompted] {
+            prompted.sort();
+            answers << prompted;
+            prompted.clear();
+        });
+    }
+    steps << ServerPointer::click([] { return buttonOf("OK"); });
+    steps << ServerPointer::step([&closed] { closed = true; });
+    ServerPointer::play(steps);
+    ASSERT_TRUE(pumpUntil([&closed] { return closed && !QApplication::activeModalWidget(); }, 30000));
+    ASSERT_EQ(answers.size(), int(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(answers[int(i)], cases[i].prompted);
+    }
 }
 
 // The item the toolbar's customise button offers last, as its menu shows it.

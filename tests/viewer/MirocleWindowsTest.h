@@ -17,11 +17,30 @@
 #include <string>
 
 class CMainFrame;
+namespace desk {
+class DockableMenuBar;
+}
 
 // Lets the program work for a while.
 void pump(int milliseconds);
 // Lets the program work until the condition holds; false when it did not within the time.
 bool pumpUntil(const std::function<bool()>& condition, int milliseconds = 10000);
+// Where the pointer clicks a widget: its centre on the screen.
+QPoint centreOf(const QWidget* widget);
+
+// Counts the windows of a class (by class name, derived classes too) that show while it lives.
+class ShownWindows : public QObject {
+public:
+    explicit ShownWindows(const char* className);
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    const char* m_className;
+    int m_count = 0;
+};
 
 class MirocleWindowsTest : public ::testing::Test {
 protected:
@@ -33,6 +52,7 @@ protected:
     virtual void beforeStart() {}
 
     void writeProfileValue(const QString& key, const QVariant& value) const;
+    desk::DockableMenuBar* dockableMenuBar() const;
     std::filesystem::path writeModel(const std::string& name, const std::string& content) const;
 
     PrivateXServer m_server;

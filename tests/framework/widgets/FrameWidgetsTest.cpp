@@ -304,7 +304,8 @@ private slots:
         QSignalSpy saves(&dialog, &WindowsDialog::saveRequested);
         dialog.windowList()->item(0)->setSelected(true);
         button(dialog, "&Save")->click();
-        QCOMPARE(saves.size(), 2);
+        QCOMPARE(saves.size(), 1);
+        QCOMPARE(saves.first().first().value<QList<QWidget*>>(), QList<QWidget*>({a, b}));
         dialog.windowList()->clearSelection();
         dialog.windowList()->item(0)->setSelected(true);
         button(dialog, "&Activate")->click();
