@@ -91,6 +91,11 @@ bool pumpUntil(const std::function<bool()>& condition, int milliseconds)
     return true;
 }
 
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 QPoint centreOf(const QWidget* widget)
 {
     return widget->mapToGlobal(widget->rect().center());
@@ -346,6 +351,17 @@ QPoint buttonOf(const QString& text)
     return QPoint();
 }
 
+// Sends away windows dialogs that show once the test is done with its own: a second one
+// would hold the test in its loop.
+void sendAwayLaterDialogs(QTimer& timer, const bool& done)
+{
+    QObject::connect(&timer, &QTimer::timeout, [&done] {
+        if (done && shownWindowsDialog())
+            shownWindowsDialog()->reject();
+    });
+    timer.start(50);
+}
+
 TEST_F(MirocleWindowsTest, WindowsChosenFromTheMenuOpensOneDialogListingTheOpenWindows)
 {
     const fs::path stl = writeModel("triangle.stl", "solid t\nendsolid t\n");
@@ -357,6 +373,8 @@ TEST_F(MirocleWindowsTest, WindowsChosenFromTheMenuOpensOneDialogListingTheOpenW
     ShownWindows dialogs("desk::WindowsDialog");
     QStringList listed;
     bool closed = false;
+    QTimer second;
+    sendAwayLaterDialogs(second, closed);
     ServerPointer::play(ServerPointer::chooseFromMenuBar(dockableMenuBar(), {"Window", "Windows..."})
                         + QList<ServerPointer::Step>{ServerPointer::waitFor([] { return shownWindowsDialog(); }),
                                                      ServerPointer::step([&listed] {
@@ -409,6 +427,8 @@ TEST_F(MirocleWindowsTest, SaveInTheWindowsDialogSavesEachChosenDocumentOnce)
     };
     QList<QStringList> answers;
     bool closed = false;
+    QTimer second;
+    sendAwayLaterDialogs(second, closed);
     QList<ServerPointer::Step> steps = ServerPointer::chooseFromMenuBar(dockableMenuBar(), {"Window", "Windows..."});
     steps << ServerPointer::waitFor([] { return shownWindowsDialog(); });
     for (const WindowsToSave& each : cases) {

@@ -25,6 +25,8 @@ class DockableMenuBar;
 void pump(int milliseconds);
 // Lets the program work until the condition holds; false when it did not within the time.
 bool pumpUntil(const std::function<bool()>& condition, int milliseconds = 10000);
+// Texts as text in failure messages.
+void PrintTo(const QString& text, std::ostream* out);
 // Where the pointer clicks a widget: its centre on the screen.
 QPoint centreOf(const QWidget* widget);
 
