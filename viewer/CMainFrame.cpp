@@ -176,8 +176,7 @@ bool CMainFrame::onCreate()
         m_toolBars->setUserImages(m_userImages.get());
     m_toolBars->setBasicCommands(BasicCommands);
 
-    auto* keyboard = new desk::KeyboardManager(this);
-    keyboard->setCommandRoute([this](int id) { routeCommand(id); });
+    new desk::KeyboardManager(this);
     (new desk::PersonalizedMenus(m_toolBars))->attachTo(menuBar());
 
     connect(&desk::RegularFont::instance(), &desk::RegularFont::settingsChanged, this, &CMainFrame::OnSettingChange);

@@ -87,6 +87,8 @@ protected:
 
 private:
     void installAccelerators(int tableId);
+    void giveTablesToKeyboardManager();
+    int acceleratorTableOf(const ChildFrame* frame) const;
     QList<ChildFrame*> allChildFrames() const;
     void onActiveFrameChanged(ChildFrame* frame);
     void connectMenuUpdates(QMenu* menu);
@@ -101,6 +103,7 @@ private:
     bool m_prefixTitle = false;
     bool m_updateScheduled = false;
     std::vector<QShortcut*> m_accelerators;
+    int m_acceleratorTable = 0;
     QPointer<View> m_activeView;
 };
 

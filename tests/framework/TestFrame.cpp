@@ -4,6 +4,7 @@
 #include "framework/bars/CustomMenus.h"
 #include "framework/bars/DockableMenuBar.h"
 #include "framework/bars/KeyboardManager.h"
+#include "framework/core/Resources.h"
 #include "framework/bars/ToolBarManager.h"
 #include "framework/core/CommandAction.h"
 #include "framework/docking/DockPane.h"
@@ -117,8 +118,10 @@ TestFrame::TestFrame()
     standardBar->addCommand({0, QString(), QIcon()});
     standardBar->addCommand({57664, QStringLiteral("&About"), style()->standardIcon(QStyle::SP_MessageBoxInformation)});
     toolBars->addToolBar(standardBar);
+    Resources::instance().setAccelerators(acceleratorTable, {{QStringLiteral("Ctrl+O"), 57601}});
     keyboard = new KeyboardManager(this);
     keyboard->setCommandRoute([this](int id) { routed << id; });
+    keyboard->addTable(acceleratorTable, QStringLiteral("Default"));
     customMenus = new CustomMenus(this);
     customMenus->attachTo(menuSource);
 

@@ -20,6 +20,9 @@
 #include "viewer/MirocleIds.h"
 
 #include <QFileDialog>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QKeySequence>
 #include <QListWidget>
 #include <QMenu>
@@ -230,4 +233,76 @@ TEST_F(MirocleCommandsTest, EveryKeyOfTheAcceleratorTableRunsItsCommandOnce)
         EXPECT_EQ(runsOf({pressKeys(QKeySequence(accelerator.keys))}),
                   (std::map<int, int>{{accelerator.commandId, 1}}));
     }
+}
+
+// The customise dialog, once it shows.
+desk::CustomizeDialog* shownCustomizeDialog(const CMainFrame* frame)
+{
+    desk::CustomizeDialog* dialog = frame->findChild<desk::CustomizeDialog*>();
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+QStringList itemTexts(const QListWidget* list)
+{
+    QStringList texts;
+    for (int row = 0; list && row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+TEST_F(MirocleCommandsTest, AKeyGivenToAnotherCommandOnTheKeyboardPageRunsThatCommand)
+{
+    ServerPointer::play(ServerPointer::chooseFromMenuBar(dockableMenuBar(),
+                                                         {"View", "Toolbars and Docking Windows", "Customize..."}));
+    ASSERT_TRUE(pumpUntil([this] { return shownCustomizeDialog(m_frame); }));
+    desk::CustomizeDialog* dialog = shownCustomizeDialog(m_frame);
+    const auto commands = dialog->findChild<QListWidget*>("keyboardCommands");
+    const auto currentKeys = dialog->findChild<QListWidget*>("currentKeys");
+    const auto owner = dialog->findChild<QLabel*>("keyAssignedTo");
+    const auto play = [](const QList<ServerPointer::Step>& steps) {
+        bool done = false;
+        ServerPointer::play(steps + QList<ServerPointer::Step>{ServerPointer::step([&done] { done = true; })});
+        return pumpUntil([&done] { return done; });
+    };
+
+    QTabBar* pages = dialog->pages()->tabBar();
+    ASSERT_TRUE(play(ServerPointer::click([pages] {
+        for (int page = 0; page < pages->count(); ++page)
+            if (pages->tabText(page) == "&Keyboard")
+                return pages->mapToGlobal(pages->tabRect(page).center());
+        return QPoint();
+    })));
+    // The File category comes first; Open shows the key of the accelerator table.
+    ASSERT_TRUE(play(ServerPointer::click([commands] { return itemIn(commands, "Open..."); })));
+    EXPECT_EQ(itemTexts(currentKeys), QStringList({"Ctrl+O"}));
+
+    // Pressed for Close, the key names the command that has it now, before it moves.
+    ASSERT_TRUE(play(ServerPointer::click([commands] { return itemIn(commands, "Close"); })
+                     + ServerPointer::click([dialog] { return centreOf(dialog->findChild<QWidget*>("newKey")); })
+                     + QList<ServerPointer::Step>{ServerPointer::typeKey(XK_o, {XK_Control_L})}));
+    EXPECT_TRUE(pumpUntil([owner] { return owner->text() == "Currently assigned to: Open..."; }))
+        << owner->text().toStdString();
+    ASSERT_TRUE(play(ServerPointer::click([dialog] { return buttonIn(dialog, "&Assign"); })));
+    EXPECT_EQ(itemTexts(currentKeys), QStringList({"Ctrl+O"}));
+    ASSERT_TRUE(play(ServerPointer::click([commands] { return itemIn(commands, "Open..."); })));
+    EXPECT_EQ(itemTexts(currentKeys), QStringList());
+    ASSERT_TRUE(play(ServerPointer::click([dialog] { return buttonIn(dialog, "Close"); })));
+    ASSERT_TRUE(pumpUntil([this] { return !shownCustomizeDialog(m_frame); }));
+
+    // The key now closes the active window (the start page) and opens nothing.
+    bool openDialogShown = false;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&openDialogShown] {
+        if (auto* open = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            openDialogShown = true;
+            open->reject();
+        }
+    });
+    answerer.start(50);
+    ASSERT_EQ(m_frame->documentArea()->frames().size(), 1);
+    m_frame->activateWindow();
+    ASSERT_TRUE(pumpUntil([this] { return QApplication::activeWindow() == m_frame; }));
+    ASSERT_TRUE(play({ServerPointer::typeKey(XK_o, {XK_Control_L})}));
+    EXPECT_TRUE(pumpUntil([this] { return m_frame->documentArea()->frames().isEmpty(); }, 3000));
+    EXPECT_FALSE(openDialogShown);
 }

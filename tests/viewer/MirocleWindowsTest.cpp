@@ -39,7 +39,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QSettings>
@@ -98,7 +98,23 @@ void PrintTo(const QString& text, std::ostream* out)
 
 QPoint centreOf(const QWidget* widget)
 {
-    return widget->mapToGlobal(widget->rect().center());
+    return widget ? widget->mapToGlobal(widget->rect().center()) : QPoint();
+}
+
+QPoint buttonIn(const QWidget* window, const QString& text)
+{
+    for (const QAbstractButton* button : window ? window->findChildren<QAbstractButton*>() : QList<QAbstractButton*>()) {
+        if (button->text() == text && button->isVisible())
+            return centreOf(button);
+    }
+    return QPoint();
+}
+
+QPoint itemIn(const QListWidget* list, const QString& text)
+{
+    const QList<QListWidgetItem*> found = list ? list->findItems(text, Qt::MatchExactly) : QList<QListWidgetItem*>();
+    return found.isEmpty() ? QPoint()
+                           : list->viewport()->mapToGlobal(list->visualItemRect(found.first()).center());
 }
 
 ShownWindows::ShownWindows(const char* className) : m_className(className)
@@ -328,27 +344,14 @@ desk::WindowsDialog* shownWindowsDialog()
     return qobject_cast<desk::WindowsDialog*>(QApplication::activeModalWidget());
 }
 
-// Where the pointer clicks a window's entry in the windows dialog.
 QPoint entryOf(const QString& title)
 {
-    desk::WindowsDialog* dialog = shownWindowsDialog();
-    const QList<QListWidgetItem*> found =
-        dialog ? dialog->windowList()->findItems(title, Qt::MatchExactly) : QList<QListWidgetItem*>();
-    if (found.isEmpty())
-        return QPoint();
-    QListWidget* list = dialog->windowList();
-    return list->viewport()->mapToGlobal(list->visualItemRect(found.first()).center());
+    return itemIn(shownWindowsDialog() ? shownWindowsDialog()->windowList() : nullptr, title);
 }
 
-// Where the pointer clicks a button of the windows dialog.
 QPoint buttonOf(const QString& text)
 {
-    desk::WindowsDialog* dialog = shownWindowsDialog();
-    for (QPushButton* button : dialog ? dialog->findChildren<QPushButton*>() : QList<QPushButton*>()) {
-        if (button->text() == text)
-            return centreOf(button);
-    }
-    return QPoint();
+    return buttonIn(shownWindowsDialog(), text);
 }
 
 // Sends away windows dialogs that show once the test is done with its own: a second one

@@ -17,6 +17,7 @@
 #include <string>
 
 class CMainFrame;
+class QListWidget;
 namespace desk {
 class DockableMenuBar;
 }
@@ -27,8 +28,11 @@ void pump(int milliseconds);
 bool pumpUntil(const std::function<bool()>& condition, int milliseconds = 10000);
 // Texts as text in failure messages.
 void PrintTo(const QString& text, std::ostream* out);
-// Where the pointer clicks a widget: its centre on the screen.
+// Where the pointer clicks a widget: its centre on the screen; a null point when there is none.
 QPoint centreOf(const QWidget* widget);
+// Where the pointer clicks a window's button with that text, or a list's item with that text.
+QPoint buttonIn(const QWidget* window, const QString& text);
+QPoint itemIn(const QListWidget* list, const QString& text);
 
 // Counts the windows of a class (by class name, derived classes too) that show while it lives.
 class ShownWindows : public QObject {

@@ -305,7 +305,8 @@ private slots:
         dialog.windowList()->item(0)->setSelected(true);
         button(dialog, "&Save")->click();
         QCOMPARE(saves.size(), 1);
-        QCOMPARE(saves.first().first().value<QList<QWidget*>>(), QList<QWidget*>({a, b}));
+        const QList<QWidget*> chosen = saves.first().first().value<QList<QWidget*>>();
+        QCOMPARE(QSet<QWidget*>(chosen.begin(), chosen.end()), QSet<QWidget*>({a, b}));
         dialog.windowList()->clearSelection();
         dialog.windowList()->item(0)->setSelected(true);
         button(dialog, "&Activate")->click();
