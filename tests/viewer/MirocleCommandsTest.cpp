@@ -16,6 +16,7 @@
 #include "framework/document/DocumentArea.h"
 #include "viewer/CMainFrame.h"
 #include "viewer/CMirocleApp.h"
+#include "viewer/COutputList.h"
 #include "viewer/COutputWnd.h"
 #include "viewer/MirocleIds.h"
 
@@ -25,6 +26,7 @@
 #include <QTabWidget>
 #include <QKeySequence>
 #include <QListWidget>
+#include <QScreen>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTimer>
@@ -179,6 +181,39 @@ protected:
         return document;
     }
 
+    // Opens the menus of the path with the pointer (an item with a submenu opens it when
+    // clicked), looks at the last once it is drawn and closes them all again. The menu bar's
+    // menus run a loop of their own, so the look is taken from within it.
+    bool lookAtMenu(const QStringList& titles, const std::function<void(QMenu*)>& look)
+    {
+        return lookAtMenu(ServerPointer::chooseFromMenuBar(dockableMenuBar(), titles), titles.last(), look);
+    }
+
+    // The same for a menu that the steps open, the one with that title.
+    static bool lookAtMenu(const QList<ServerPointer::Step>& opening, const QString& title,
+                           const std::function<void(QMenu*)>& look)
+    {
+        const auto lastOpen = [title] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->title().remove('&') == title ? menu : nullptr;
+        };
+        bool looked = false;
+        bool done = false;
+        ServerPointer::play(opening
+                            + QList<ServerPointer::Step>{ServerPointer::waitFor(lastOpen),
+                                                         ServerPointer::step([lastOpen, look, &looked, &done] {
+                                                             pump(200);   // drawn on the screen by now
+                                                             if (QMenu* menu = lastOpen()) {
+                                                                 look(menu);
+                                                                 looked = true;
+                                                             }
+                                                             while (QWidget* popup = QApplication::activePopupWidget())
+                                                                 popup->close();
+                                                             done = true;
+                                                         })});
+        return pumpUntil([&done] { return done && !QApplication::activePopupWidget(); }) && looked;
+    }
+
     CommandCounter* m_counter = nullptr;
 };
 
@@ -305,4 +340,107 @@ TEST_F(MirocleCommandsTest, AKeyGivenToAnotherCommandOnTheKeyboardPageRunsThatCo
     ASSERT_TRUE(play({ServerPointer::typeKey(XK_o, {XK_Control_L})}));
     EXPECT_TRUE(pumpUntil([this] { return m_frame->documentArea()->frames().isEmpty(); }, 3000));
     EXPECT_FALSE(openDialogShown);
+}
+
+// A menu item's row as the screen shows it.
+QImage itemOnScreen(const QMenu* menu, const QString& title)
+{
+    for (QAction* action : menu->actions()) {
+        if (plain(action->text()) != title)
+            continue;
+        const QRect row = menu->actionGeometry(action);
+        const QPoint at = menu->mapToGlobal(row.topLeft());
+        return menu->screen()->grabWindow(0, at.x(), at.y(), row.width(), row.height()).toImage();
+    }
+    return QImage();
+}
+
+// What is drawn in the left part of an item's row, where its mark or icon goes: the pixels
+// unlike the row's background (taken at its right end) and the box around them.
+struct MarkInk {
+    int pixels = 0;
+    QRect box;
+    // How much of its box the mark fills: about π/4 for a dot, far less for a tick.
+    double fill() const { return box.isEmpty() ? 0 : double(pixels) / (box.width() * box.height()); }
+};
+
+MarkInk markInk(const QImage& row, int columnWidth)
+{
+    const QColor background = row.pixelColor(row.width() - 4, row.height() / 2);
+    MarkInk ink;
+    for (int y = 1; y < row.height() - 1; ++y)
+        for (int x = 1; x < columnWidth; ++x) {
+            const QColor pixel = row.pixelColor(x, y);
+            if (qAbs(pixel.red() - background.red()) + qAbs(pixel.green() - background.green())
+                    + qAbs(pixel.blue() - background.blue()) > 90) {
+                ++ink.pixels;
+                ink.box |= QRect(x, y, 1, 1);
+            }
+        }
+    return ink;
+}
+
+enum class Mark { None, Dot, Tick };
+
+void PrintTo(Mark mark, std::ostream* out)
+{
+    *out << (mark == Mark::Dot ? "dot" : mark == Mark::Tick ? "tick" : "no mark");
+}
+
+Mark markOf(const MarkInk& ink)
+{
+    if (ink.pixels < 4)
+        return Mark::None;
+    return ink.fill() > 0.6 ? Mark::Dot : Mark::Tick;
+}
+
+struct MenuMark {
+    QStringList menu;   // the titles that open it
+    QString item;
+    Mark mark;
+};
+
+TEST_F(MirocleCommandsTest, TheCurrentLookCarriesTheRadioMarkAndTheStatusBarItemATick)
+{
+    // The frame starts with the default look, Office 2007 in its black style.
+    const MenuMark cases[] = {
+        {{"View", "Application Look", "Office 2007"}, "Black Style", Mark::Dot},
+        {{"View", "Application Look", "Office 2007"}, "Blue Style", Mark::None},
+        {{"View", "Application Look"}, "Office 2003", Mark::None},
+        {{"View"}, "Status Bar", Mark::Tick},
+    };
+    for (const MenuMark& each : cases) {
+        SCOPED_TRACE((each.menu.join(" > ") + " > " + each.item).toStdString());
+        MarkInk ink;
+        ASSERT_TRUE(lookAtMenu(each.menu, [&ink, &each](QMenu* menu) { ink = markInk(itemOnScreen(menu, each.item), 22); }));
+        EXPECT_EQ(markOf(ink), each.mark);
+    }
+}
+
+TEST_F(MirocleCommandsTest, CheckedItemsWithIconsShowTheirMark)
+{
+    const auto markPixels = [](QMenu* menu, const QString& item) { return markInk(itemOnScreen(menu, item), 26).pixels; };
+
+    // Output in the pane menu, checked while the pane shows.
+    const QStringList paneMenu{"View", "Toolbars and Docking Windows"};
+    int shown = 0, hidden = 0;
+    ASSERT_TRUE(lookAtMenu(paneMenu, [&](QMenu* menu) { shown = markPixels(menu, "Output"); }));
+    m_frame->outputPane()->logList()->runCommand(mirocle::ids::ViewOutputWindow);   // Hide
+    ASSERT_TRUE(pumpUntil([this] { return m_frame->outputPane()->isHidden(); }));
+    ASSERT_TRUE(lookAtMenu(paneMenu, [&](QMenu* menu) { hidden = markPixels(menu, "Output"); }));
+    EXPECT_GT(shown, hidden + 40) << "checked " << shown << ", unchecked " << hidden;
+
+    // The document list of the tab area: the current document (the last opened) checked; the
+    // two documents are of one type, so their icons are alike.
+    ASSERT_NE(openModel("a.stl"), nullptr);
+    ASSERT_NE(openModel("b.stl"), nullptr);
+    QWidget* listButton = m_frame->documentArea()->findChild<QWidget*>("documentMenuButton");
+    ASSERT_NE(listButton, nullptr);
+    int current = 0, other = 0;
+    ASSERT_TRUE(lookAtMenu(ServerPointer::click([listButton] { return centreOf(listButton); }), QString(),
+                           [&](QMenu* menu) {
+                               current = markPixels(menu, "b.stl");
+                               other = markPixels(menu, "a.stl");
+                           }));
+    EXPECT_GT(current, other + 40) << "current " << current << ", other " << other;
 }
