@@ -202,7 +202,7 @@ QMenu::separator { height: 1px; background: %faceDark; margin: 3px 6px; }
 QMenu::icon { padding: 2px; border: 1px solid transparent; }
 QMenu::icon:checked { background: %highlight; border: 1px solid %highlightBorder; }
 QToolBar { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 %faceLight, stop:1 %faceDark); border: 1px solid %border; spacing: 2px; }
-QToolBar QToolButton:hover { background: %highlight; color: %highlightText; border: 1px solid %highlightBorder; }
+QToolBar QToolButton:hover, QToolBar QToolButton:pressed, QToolBar QToolButton:focus { background: %highlight; color: %highlightText; border: 1px solid %highlightBorder; }
 QStatusBar { background: %statusBar; color: %statusText; }
 QStatusBar QLabel { color: %statusText; }
 QStatusBar::item { border: none; }

@@ -62,7 +62,8 @@ TestFrame::TestFrame()
     QMenu* bars = view->addMenu(QStringLiteral("&Toolbars and Docking Windows"));
     bars->addAction(makeCommandAction(placeholderCommand, QStringLiteral("<placeholder>"), bars));
     view->addAction(makeCommandAction(59393, QStringLiteral("&Status Bar"), view));
-    menuSource->addMenu(QStringLiteral("&Help"));
+    QMenu* help = menuSource->addMenu(QStringLiteral("&Help"));
+    help->addAction(makeCommandAction(57664, QStringLiteral("&About..."), help));
 
     menuBar = new DockableMenuBar(this);
     menuBar->setPaneStyle(DockableMenuBar::Gripper | DockableMenuBar::SizeDynamic

@@ -260,6 +260,35 @@ TEST_F(MirocleCommandsTest, ThePaneMenuShowsOnceAndItsCustomizeRunsOnce)
     EXPECT_TRUE(pane->isHidden());
 }
 
+// A command chosen with the keys alone: the keys pressed, one after the other.
+struct KeyedChoice {
+    const char* keys;
+    QList<ServerPointer::Step> input;
+    int id;
+};
+
+TEST_F(MirocleCommandsTest, CommandsChosenWithTheKeyboardRunOnce)
+{
+    countCommands();
+    using SP = ServerPointer;
+    const KeyedChoice choices[] = {
+        {"Alt+F, O", {SP::typeKey(XK_f, {XK_Alt_L}), SP::typeKey(XK_o)}, desk::ids::FileOpen},
+        {"F10, Down, Down, Enter", {SP::typeKey(XK_F10), SP::typeKey(XK_Down), SP::typeKey(XK_Down), SP::typeKey(XK_Return)},
+         desk::ids::FileClose},
+        {"Alt, Right, Down, Down, Enter",
+         {SP::typeKey(XK_Alt_L), SP::typeKey(XK_Right), SP::typeKey(XK_Down), SP::typeKey(XK_Down), SP::typeKey(XK_Return)},
+         desk::ids::ViewStatusBar},
+        {"F10, Left, Enter, Enter", {SP::typeKey(XK_F10), SP::typeKey(XK_Left), SP::typeKey(XK_Return), SP::typeKey(XK_Return)},
+         desk::ids::AppAbout},
+    };
+    for (const KeyedChoice& choice : choices) {
+        SCOPED_TRACE(choice.keys);
+        EXPECT_EQ(runsOf(choice.input), (std::map<int, int>{{choice.id, 1}}));
+        // The keyboard is back where it was.
+        EXPECT_EQ(QApplication::focusWidget(), m_counter);
+    }
+}
+
 TEST_F(MirocleCommandsTest, EveryKeyOfTheAcceleratorTableRunsItsCommandOnce)
 {
     countCommands();
@@ -443,4 +472,36 @@ TEST_F(MirocleCommandsTest, CheckedItemsWithIconsShowTheirMark)
                                other = markPixels(menu, "a.stl");
                            }));
     EXPECT_GT(current, other + 40) << "current " << current << ", other " << other;
+}
+
+TEST_F(MirocleCommandsTest, AMenuItemsTooltipShowsBesideItsMenuAndCoversNoItem)
+{
+    // File > Open... has the tooltip "Open".
+    QRect tip, open, close;
+    ASSERT_TRUE(lookAtMenu({"File"}, [&](QMenu* menu) {
+        const auto rowOf = [menu](const QString& title) {
+            for (QAction* action : menu->actions())
+                if (plain(action->text()) == title)
+                    return QRect(menu->mapToGlobal(menu->actionGeometry(action).topLeft()), menu->actionGeometry(action).size());
+            return QRect();
+        };
+        open = rowOf("Open...");
+        close = rowOf("Close");
+        ServerPointer::moveTo(open.center());
+        ServerPointer::moveTo(open.center() + QPoint(1, 0));
+        QWidget* shown = nullptr;
+        pumpUntil([&shown] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->inherits("QTipLabel") && window->isVisible())
+                    shown = window;
+            return shown;
+        }, 5000);
+        if (shown)
+            tip = shown->geometry();
+    }));
+    ASSERT_FALSE(tip.isEmpty()) << "no tooltip";
+    EXPECT_FALSE(tip.intersects(close));
+    EXPECT_FALSE(tip.intersects(open));
+    // Level with its item.
+    EXPECT_TRUE(tip.top() <= open.bottom() && tip.bottom() >= open.top());
 }

@@ -209,7 +209,7 @@ private slots:
         auto* dialog = new CustomizeDialog(m_frame, true, CustomizeDialog::Flags(0xF));
         dialog->enableUserDefinedToolbars(true);
         dialog->create();
-        QCOMPARE(dialog->categories(), QStringList({"File", "View", "All Commands"}));
+        QCOMPARE(dialog->categories(), QStringList({"File", "View", "Help", "All Commands"}));
         // The item the pane menu stands in for is no command.
         QCOMPARE(dialog->commandsIn("View"), QList<int>({59393}));
 
