@@ -38,6 +38,10 @@
 #include <QToolButton>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QFileInfo>
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -484,18 +488,69 @@ void expectCustomizeButton(desk::CommandToolBar* toolBar)
     EXPECT_EQ(desk::Resources::commandIdOf(item), mirocle::ids::ViewCustomize);
 }
 
+// The modeless customise dialog, while it shows.
+desk::CustomizeDialog* shownCustomizeDialog()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<desk::CustomizeDialog*>(window); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// Steps that make a toolbar with the Toolbars page's New button: its name typed into the
+// dialog that asks for it (lower-case letters), then OK.
+QList<ServerPointer::Step> newToolbarNamed(const QString& name)
+{
+    const auto asking = [] { return qobject_cast<QInputDialog*>(QApplication::activeModalWidget()); };
+    QList<ServerPointer::Step> steps = ServerPointer::click([] { return buttonIn(shownCustomizeDialog(), "&New..."); });
+    steps << ServerPointer::waitFor(asking);
+    steps << ServerPointer::click([asking] { return asking() ? centreOf(asking()->findChild<QLineEdit*>()) : QPoint(); });
+    steps << ServerPointer::typeKey(XK_a, {XK_Control_L});
+    for (const QChar letter : name)
+        steps << ServerPointer::typeKey(XK_a + (letter.unicode() - 'a'));
+    steps << ServerPointer::click([asking] { return buttonIn(asking(), "OK"); });
+    steps << ServerPointer::waitFor([asking] { return !asking(); });
+    return steps;
+}
+
 TEST_F(MirocleWindowsTest, UserToolbarsCarryTheCustomizeButtonWhenMadeAndWhenRestored)
 {
-    ASSERT_TRUE(m_frame->routeCommand(mirocle::ids::ViewCustomize));
-    pump(200);
-    auto* customize = m_frame->findChild<desk::CustomizeDialog*>();
-    ASSERT_NE(customize, nullptr);
-    for (const QString& name : {QStringLiteral("Mine"), QStringLiteral("Other")}) {
-        desk::CommandToolBar* made = customize->newToolbar(name);
-        ASSERT_NE(made, nullptr);
-        expectCustomizeButton(made);
-    }
-    customize->close();
+    ShownWindows dialogs("desk::CustomizeDialog");
+    bool done = false;
+    ServerPointer::play(
+        ServerPointer::chooseFromMenuBar(dockableMenuBar(), {"View", "Toolbars and Docking Windows", "Customize..."})
+        + QList<ServerPointer::Step>{ServerPointer::waitFor(shownCustomizeDialog)}
+        + ServerPointer::click([] {
+              QTabBar* pages = shownCustomizeDialog()->pages()->tabBar();
+              for (int page = 0; page < pages->count(); ++page)
+                  if (pages->tabText(page) == "&Toolbars")
+                      return pages->mapToGlobal(pages->tabRect(page).center());
+              return QPoint();
+          })
+        + newToolbarNamed("mine") + newToolbarNamed("other")
+        + ServerPointer::click([] { return buttonIn(shownCustomizeDialog(), "Close"); })
+        + QList<ServerPointer::Step>{ServerPointer::waitFor([] { return !shownCustomizeDialog(); }),
+                                     ServerPointer::step([&done] { done = true; })});
+    ASSERT_TRUE(pumpUntil([&done] { return done; }, 30000));
+    EXPECT_EQ(dialogs.count(), 1);
+    const QList<desk::CommandToolBar*> made = desk::ToolBarManager::of(m_frame)->userToolbars();
+    ASSERT_EQ(made.size(), 2);
+    for (desk::CommandToolBar* toolBar : made)
+        expectCustomizeButton(toolBar);
+
+    // The toolbar's customise button opens the dialog again, once.
+    QToolButton* button = made.first()->customizeButton();
+    ASSERT_TRUE(pumpUntil([button] { return button->isVisible(); }));
+    done = false;
+    ServerPointer::play(ServerPointer::click([button] { return centreOf(button); })
+                        + ServerPointer::chooseFromMenu([button] { return button->menu(); }, {"Customize..."})
+                        + QList<ServerPointer::Step>{ServerPointer::waitFor(shownCustomizeDialog),
+                                                     ServerPointer::step([&done] { done = true; })});
+    ASSERT_TRUE(pumpUntil([&done] { return done; }));
+    pump(300);   // a second dialog would show by now
+    EXPECT_EQ(dialogs.count(), 2);
+    shownCustomizeDialog()->close();
     pump(200);
     m_frame->saveWorkspace();
 
