@@ -15,6 +15,8 @@
 #include "viewer/MirocleResources.h"
 #include "viewer/TvuStartView.h"
 
+#include <utility>
+
 CMirocleApp theApp;
 
 namespace {
@@ -23,6 +25,25 @@ namespace {
 // reopening and restoring files.
 constexpr unsigned RestartSupportAllAspects = 0x3F;
 constexpr int RecentFileCount = 10;
+
+// What the system's shared MIME database calls files of a document type, so that a file
+// manager finds this program for them whichever type the database settles on (STEP files only
+// in newer databases; the other types have none there).
+const std::pair<int, const char*> SystemMimeTypes[] = {
+    {mirocle::ids::StepType, "model/step"},  {mirocle::ids::IgesType, "model/iges"},
+    {mirocle::ids::DxfType, "image/vnd.dxf"}, {mirocle::ids::StlType, "model/stl"},
+    {mirocle::ids::ThreeDsType, "image/x-3ds"}, {mirocle::ids::ObjType, "model/obj"},
+};
+
+QStringList systemMimeTypesOf(int type)
+{
+    QStringList types;
+    for (const auto& [documentType, mimeType] : SystemMimeTypes) {
+        if (documentType == type)
+            types.append(QString::fromLatin1(mimeType));
+    }
+    return types;
+}
 
 } // namespace
 
@@ -85,6 +106,7 @@ bool CMirocleApp::addDocumentTypes()
         auto docTemplate = desk::DocumentTemplate::create<CMirocleDoc, CChildFrame, CMirocleView>(type);
         if (!docTemplate)
             return false;
+        docTemplate->setSystemMimeTypes(systemMimeTypesOf(type));
         addDocumentTemplate(std::move(docTemplate));
     }
     return true;

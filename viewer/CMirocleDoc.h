@@ -6,6 +6,8 @@
 
 // A model document: it records the full path of the opened file and reads nothing of it;
 // each view loads the file itself. It never becomes modified, so nothing asks to save it.
+// Saving under its own name writes nothing; saving under another name writes a copy of the
+// opened file there. A document without a file (the start page's) has nothing to save.
 class CMirocleDoc : public desk::Document {
 public:
     CMirocleDoc();
@@ -20,5 +22,7 @@ public:
     const QString& path() const { return m_strPath; }
 
 private:
+    bool writeCopyTo(const QString& target) const;
+
     QString m_strPath;
 };

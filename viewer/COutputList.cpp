@@ -48,7 +48,9 @@ COutputList::~COutputList() = default;
 
 void COutputList::contextMenuEvent(QContextMenuEvent* event)
 {
-    OnContextMenu(event->globalPos());
+    // A request from the keyboard (Shift+F10, the Menu key) has no position of its own.
+    OnContextMenu(event->reason() == QContextMenuEvent::Keyboard ? desk::PopupMenu::keyboardPosition()
+                                                                 : event->globalPos());
 }
 
 void COutputList::OnContextMenu(const QPoint& screenPos)

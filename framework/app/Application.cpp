@@ -1,5 +1,7 @@
 #include "framework/app/Application.h"
 
+#include "framework/app/ContextMenuKey.h"
+#include "framework/app/SignalNotifier.h"
 #include "framework/core/CommandIds.h"
 #include "framework/core/Profile.h"
 #include "framework/core/RecentFileList.h"
@@ -11,17 +13,18 @@
 #include "framework/frame/MainFrame.h"
 #include "framework/shell/ShellRegistration.h"
 #include "framework/shell/ShellRequestServer.h"
+#include "framework/widgets/PrintSetupDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QSessionManager>
 #include <QTimer>
 
 #include <algorithm>
+#include <csignal>
 
 namespace desk {
 
@@ -109,17 +112,36 @@ int Application::run(int& argc, char** argv)
         m_qtApplication = std::make_unique<QApplication>(argc, argv);
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    SignalNotifier sessionEnd({SIGTERM, SIGHUP});
+    QObject::connect(&sessionEnd, &SignalNotifier::received, [this] { endSession(); });
     if (!start())
         return m_exitCode;
     if (m_mainFrame)
         QApplication::exec();
+    stopServingShell(); // a request taken from now on would never be carried out
     delete m_mainFrame;
     return finish();
+}
+
+void Application::endSession()
+{
+    if (m_mainFrame)
+        m_mainFrame->saveWorkspace();
+    stopServingShell();
+    // Every loop ends, a dialog's too; the windows close and the exit hook runs after it.
+    QCoreApplication::exit(0);
+}
+
+void Application::stopServingShell()
+{
+    delete m_shellServer;
+    m_shellServer = nullptr;
 }
 
 bool Application::start()
 {
     enableSessionRestart();
+    ContextMenuKey::install();
     if (initInstance())
         return true;
     delete m_mainFrame;
@@ -287,7 +309,7 @@ void Application::onFileOpen()
 
 void Application::onFilePrintSetup()
 {
-    QPageSetupDialog dialog(&printer(), m_mainFrame);
+    PrintSetupDialog dialog(&printer(), m_mainFrame);
     dialog.exec();
 }
 

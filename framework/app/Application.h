@@ -36,7 +36,8 @@ public:
     static Application* instance();
 
     // Starts the toolkit (on its X11 platform), runs the start hook and, when it succeeds, the
-    // message loop until the main window closes; returns the exit hook's result.
+    // message loop until the main window closes; returns the exit hook's result. A session
+    // ending (SIGTERM, SIGHUP) ends the loop too, with the workspace saved and no questions.
     int run(int& argc, char** argv);
     // The same steps for a caller that runs the loop itself: start() runs the start hook and on
     // failure destroys any main window and runs the exit hook at once (its result in exitCode).
@@ -128,6 +129,8 @@ protected:
 
 private:
     void enableSessionRestart();
+    void endSession();
+    void stopServingShell();
     bool isShellServer() const;
     static ShellRequest absoluteRequest(const QStringList& files);
     ShellRegistration shellRegistration() const;

@@ -46,6 +46,11 @@ void PopupMenu::copyItems(const QMenu* source, QMenu* into)
     }
 }
 
-void PopupMenu::showAt(const QPoint& screenPos) { popup(screenPos); }
+void PopupMenu::showAt(const QPoint& screenPos)
+{
+    if (screenPos != keyboardPosition() || !m_owner)
+        return popup(screenPos);
+    popup(m_owner->mapToGlobal(QPoint(0, 0)));
+}
 
 } // namespace desk

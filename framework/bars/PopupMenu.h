@@ -19,8 +19,11 @@ public:
     static PopupMenu* create(const QMenu* source, QWidget* owner, Route route);
 
     QWidget* owner() const { return m_owner; }
-    // Shows the menu with its top-left corner at the position, as given.
+    // Shows the menu with its top-left corner at the position, as given. (-1, -1), what a
+    // context menu asked for from the keyboard carries, names no position: the menu then
+    // shows at the owner window's top-left corner.
     void showAt(const QPoint& screenPos);
+    static constexpr QPoint keyboardPosition() { return QPoint(-1, -1); }
 
 signals:
     void commandTriggered(int commandId);

@@ -13,6 +13,28 @@
 namespace desk {
 
 namespace {
+// A push pin in the given colour, drawn on a 10-unit square: standing with its needle down
+// (the pane is pinned in place) or lying with its needle to the left (the pane hides itself).
+QIcon pinIcon(bool standing, const QColor& colour, qreal pixelRatio)
+{
+    const int side = 10;
+    QPixmap picture(QSize(side, side) * pixelRatio);
+    picture.setDevicePixelRatio(pixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!standing) {
+        painter.translate(side, 0);
+        painter.rotate(90);
+    }
+    painter.setPen(QPen(colour, 1));
+    painter.setBrush(colour.lighter(150));
+    painter.drawRect(QRectF(2.5, 0.5, 4, 4));                 // the head
+    painter.drawLine(QPointF(0.5, 5.5), QPointF(8.5, 5.5));   // the collar
+    painter.drawLine(QPointF(4.5, 6), QPointF(4.5, 10));      // the needle
+    return QIcon(picture);
+}
+
 QToolButton* captionButton(QWidget* parent, const QString& tip)
 {
     auto* button = new QToolButton(parent);
@@ -49,7 +71,10 @@ PaneCaption::PaneCaption(QWidget* pane)
     setPinned(true);
     connect(m_close, &QToolButton::clicked, this, &PaneCaption::closeClicked);
     connect(m_pin, &QToolButton::clicked, this, &PaneCaption::pinClicked);
-    connect(&LookManager::instance(), &LookManager::lookChanged, this, [this] { setActive(m_active); });
+    connect(&LookManager::instance(), &LookManager::lookChanged, this, [this] {
+        setActive(m_active);
+        setPinned(m_pinned);
+    });
     pane->installEventFilter(this);
 }
 
@@ -67,9 +92,8 @@ void PaneCaption::setButtons(bool pin, bool close)
 
 void PaneCaption::setPinned(bool pinned)
 {
-    // A pinned pane shows the pin upright; an auto-hidden one shows it lying.
-    m_pin->setIcon(style()->standardIcon(pinned ? QStyle::SP_TitleBarShadeButton
-                                                : QStyle::SP_TitleBarUnshadeButton));
+    m_pinned = pinned;
+    m_pin->setIcon(pinIcon(pinned, LookManager::instance().colors().captionText, devicePixelRatioF()));
     m_pin->setToolTip(pinned ? tr("Auto Hide") : tr("Dock"));
 }
 

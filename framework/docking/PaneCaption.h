@@ -8,7 +8,8 @@ class QToolButton;
 
 namespace desk {
 
-// The caption bar of a dockable pane: icon, title, pin (auto-hide) and close buttons.
+// The caption bar of a dockable pane: icon, title, pin (auto-hide) and close buttons. The pin
+// stands while the pane is docked and lies while it hides itself in its side's strip.
 // When it drives the drag itself (smart docking) it reports the drag; otherwise it
 // leaves the mouse to the pane's own docking.
 class PaneCaption : public QWidget {
@@ -50,6 +51,7 @@ private:
     QToolButton* m_close;
     bool m_drivesDrag = false;
     bool m_active = false;
+    bool m_pinned = true;
     bool m_dragging = false;
     QPoint m_pressPos;
 };

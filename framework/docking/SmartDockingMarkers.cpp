@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 namespace desk {
 
@@ -15,11 +16,13 @@ const int gap = 4;
 }
 
 SmartDockingMarkers::SmartDockingMarkers(QWidget* frame)
-    : QWidget(frame)
+    : QWidget(frame, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
+                         | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    , m_frame(frame)
 {
     setObjectName(QStringLiteral("smartDockingMarkers"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     hide();
 }
 
@@ -68,17 +71,32 @@ DockTarget SmartDockingMarkers::targetAt(const QPoint& globalPos) const
 
 void SmartDockingMarkers::track(const QPoint& globalPos, DockPane* paneUnderCursor)
 {
-    setGeometry(parentWidget()->rect());
+    setGeometry(QRect(m_frame->mapToGlobal(QPoint(0, 0)), m_frame->size()));
     m_pane = paneUnderCursor;
-    m_paneRect = paneUnderCursor ? QRect(paneUnderCursor->mapTo(parentWidget(), QPoint(0, 0)),
-                                         paneUnderCursor->size())
+    m_paneRect = paneUnderCursor ? QRect(paneUnderCursor->mapTo(m_frame, QPoint(0, 0)), paneUnderCursor->size())
                                  : QRect();
     m_target = targetAt(globalPos);
-    if (!isVisible()) {
-        show();
-        raise();
-    }
+    setMask(shownRegion());
+    show();
+    // Above the dragged pane, which the window system may have raised as it moved.
+    raise();
     update();
+}
+
+QRegion SmartDockingMarkers::shownRegion() const
+{
+    QRegion shown;
+    for (Qt::DockWidgetArea side : sides)
+        shown += frameMarker(side);
+    if (m_pane) {
+        for (Qt::DockWidgetArea side : sides)
+            shown += paneMarker(side);
+        shown += paneMarker(Qt::NoDockWidgetArea);
+    }
+    const QRect preview = previewRect();
+    if (!preview.isEmpty())
+        shown += QRegion(preview) - QRegion(preview.adjusted(outlineWidth, outlineWidth, -outlineWidth, -outlineWidth));
+    return shown;
 }
 
 QRect SmartDockingMarkers::previewRect() const
@@ -135,10 +153,10 @@ void SmartDockingMarkers::paintMarker(QPainter& painter, const QRect& r, Qt::Doc
 void SmartDockingMarkers::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // The window shows only its markers and the outline (its mask), so the frame's content
+    // stays visible through the place the pane would take.
+    painter.fillRect(previewRect(), LookManager::instance().colors().highlight);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor preview = LookManager::instance().colors().highlight;
-    preview.setAlpha(90);
-    painter.fillRect(previewRect(), preview);
     for (Qt::DockWidgetArea side : sides) {
         paintMarker(painter, frameMarker(side), side,
                     m_target.kind == DockTarget::FrameSide && m_target.area == side);

@@ -10,6 +10,12 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace desk {
 
@@ -31,6 +37,13 @@ bool openFailed(const QString& path, const QString& reason)
          MessageButtons::Ok, MessageIcon::Warning);
     return false;
 }
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+const char* const NotARegularFile = "It is not a regular file.";
 
 } // namespace
 
@@ -58,11 +71,10 @@ bool Document::onNewDocument()
 
 bool Document::onOpenDocument(const QString& path)
 {
-    if (QFileInfo(path).isDir())
-        return openFailed(path, QStringLiteral("It is a folder."));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return openFailed(path, file.errorString());
+    QFile file;
+    const QString failure = openRegularFile(file, path);
+    if (!failure.isEmpty())
+        return openFailed(path, failure);
     serialize(file, false);
     setModified(false);
     return true;
@@ -71,17 +83,49 @@ bool Document::onOpenDocument(const QString& path)
 bool Document::onSaveDocument(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        tell(QStringLiteral("Cannot save the file \"%1\".\n%2").arg(path, file.errorString()),
-             MessageButtons::Ok, MessageIcon::Warning);
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return saveFailed(path, file.errorString());
     serialize(file, true);
     setModified(false);
     return true;
 }
 
+// Pipes, devices, sockets and folders are refused before anything opens them: opening a pipe
+// waits for a writer, and a device may never end. The name is checked again once open,
+// without waiting, for it may have changed hands in between.
+QString Document::openRegularFile(QFile& file, const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (stat(name.constData(), &status) != 0)
+        return systemError();
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("It is a folder.");
+    if (!S_ISREG(status.st_mode))
+        return QString::fromLatin1(NotARegularFile);
+    const int descriptor = open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return systemError();
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        return QString::fromLatin1(NotARegularFile);
+    }
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(descriptor);
+        return file.errorString();
+    }
+    return QString();
+}
+
 void Document::serialize(QFile&, bool) {}
+
+bool Document::saveFailed(const QString& path, const QString& reason)
+{
+    tell(QStringLiteral("Cannot save the file \"%1\".\n%2").arg(path, reason), MessageButtons::Ok,
+         MessageIcon::Warning);
+    return false;
+}
 
 bool Document::saveModified()
 {

@@ -22,7 +22,8 @@ public:
 
     // Hooks. The open hook receives the full path; the base opens the file for reading,
     // hands it to serialize() and, when it cannot be opened, shows the framework's message
-    // and returns false. The save hook writes through serialize() the same way.
+    // and returns false; only regular files open (never a pipe, device, socket or folder).
+    // The save hook writes through serialize() the same way.
     virtual bool onNewDocument();
     virtual bool onOpenDocument(const QString& path);
     virtual bool onSaveDocument(const QString& path);
@@ -48,6 +49,12 @@ public:
     // missing or read-only; the document then takes the chosen name.
     bool doFileSave();
     bool doSave(const QString& path);
+
+protected:
+    // Opens a regular file for reading, never waiting; returns why it did not, or nothing.
+    static QString openRegularFile(QFile& file, const QString& path);
+    // The framework's message that the save to the path failed, and why; returns false.
+    static bool saveFailed(const QString& path, const QString& reason);
 
 private:
     friend class ChildFrame;

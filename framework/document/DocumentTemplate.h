@@ -46,6 +46,10 @@ public:
     // "Filter name (*.a *.b)"-style entry for an open dialog: the filter name with its patterns.
     QString openFilter() const;
     QIcon icon() const;
+    // What the system's MIME database calls files of this type (such as model/stl): the shell
+    // registration offers the program for these too, besides the type it registers itself.
+    void setSystemMimeTypes(const QStringList& types) { m_systemMimeTypes = types; }
+    const QStringList& systemMimeTypes() const { return m_systemMimeTypes; }
 
     // Opens a file (or a new, empty document for an empty path) into a new window:
     // document, then child frame and view, then the document's open hook; on failure the
@@ -72,6 +76,7 @@ private:
     FrameFactory m_makeFrame;
     ViewFactory m_makeView;
     std::vector<Document*> m_documents;
+    QStringList m_systemMimeTypes;
     int m_untitledCount = 0;
 };
 

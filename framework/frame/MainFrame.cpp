@@ -18,7 +18,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +25,7 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <set>
@@ -324,12 +324,21 @@ bool MainFrame::event(QEvent* event)
 
 bool MainFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    // Toolbar buttons follow their commands' state after anything the user does.
     switch (event->type()) {
+    // Toolbar buttons follow their commands' state after anything the user does.
     case QEvent::MouseButtonRelease:
     case QEvent::KeyRelease:
     case QEvent::FocusIn:
         scheduleCommandUpdate();
+        break;
+    // Files dragged onto the frame's windows are the frame's, before any widget under the
+    // pointer (a browser takes them too, and opens nothing) sees them.
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (m_acceptFiles && watched->isWindowType() && ownsWindow(watched)
+            && takeFileDrop(static_cast<QDropEvent*>(event)))
+            return true;
         break;
     default:
         break;
@@ -347,23 +356,45 @@ void MainFrame::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void MainFrame::dragEnterEvent(QDragEnterEvent* event)
+bool MainFrame::ownsWindow(const QObject* window) const
 {
-    if (!localFiles(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() != window)
+            continue;
+        if (widget == this)
+            return true;
+        // Floating panes and toolbars: tool windows of this frame.
+        if (widget->windowType() != Qt::Tool)
+            return false;
+        for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+            if (parent == this)
+                return true;
+        }
+        return false;
+    }
+    return false;
 }
 
-void MainFrame::dropEvent(QDropEvent* event)
+bool MainFrame::takeFileDrop(QDropEvent* event)
 {
     const QStringList files = localFiles(event->mimeData());
     if (files.isEmpty())
-        return;
-    event->acceptProposedAction();
+        return false;
+    if (event->possibleActions() & Qt::CopyAction)
+        event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (event->type() != QEvent::Drop)
+        return true;
     activateWindow();
-    if (ApplicationServices* app = ApplicationServices::instance()) {
-        for (const QString& file : files)
-            app->openDocumentFile(file);
-    }
+    // Opened once the drop is answered: an open may show a message, and the program the
+    // files came from waits for the answer.
+    QTimer::singleShot(0, this, [files] {
+        if (ApplicationServices* app = ApplicationServices::instance()) {
+            for (const QString& file : files)
+                app->openDocumentFile(file);
+        }
+    });
+    return true;
 }
 
 // The frame's own shortcuts for a table, while no keyboard manager keeps the tables.

@@ -63,8 +63,9 @@ public:
     void setPrefixTitle(bool on);
     void updateFrameTitle();
 
-    // Each dropped local file opens as if chosen in the Open dialog.
-    void setAcceptFiles(bool accept) { setAcceptDrops(accept); }
+    // Each local file dropped on the frame or its floating panes opens as if chosen in the
+    // Open dialog, whatever lies under the pointer: a browser, a view's render window.
+    void setAcceptFiles(bool accept) { m_acceptFiles = accept; }
 
     // New Window (57648): another window on the active document.
     void onWindowNew();
@@ -82,8 +83,6 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     void installAccelerators(int tableId);
@@ -96,12 +95,15 @@ private:
     void updateActions(const QList<QAction*>& actions);
     void scheduleCommandUpdate();
     CommandTarget* focusedCommandTarget() const;
+    bool ownsWindow(const QObject* window) const;
+    bool takeFileDrop(QDropEvent* event);
 
     DocumentArea* m_area;
     int m_resourceId = 0;
     int m_shownMenuId = 0;
     bool m_prefixTitle = false;
     bool m_updateScheduled = false;
+    bool m_acceptFiles = false;
     std::vector<QShortcut*> m_accelerators;
     int m_acceleratorTable = 0;
     QPointer<View> m_activeView;

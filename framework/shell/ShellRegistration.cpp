@@ -121,9 +121,13 @@ QString ShellRegistration::desktopEntry() const
     QStringList mimeTypes;
     for (const DocumentTemplate* docTemplate : m_templates)
         mimeTypes.append(mimeTypeOf(*docTemplate));
+    for (const DocumentTemplate* docTemplate : m_templates)
+        mimeTypes.append(docTemplate->systemMimeTypes());
+    mimeTypes.removeDuplicates();
 
     QString entry;
-    entry += QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.5\n");
+    // The newest version of the entry format that the desktop's validator knows.
+    entry += QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.4\n");
     entry += QStringLiteral("Name=") + escapeValue(m_application.name) + QLatin1Char('\n');
     entry += QStringLiteral("Exec=") + escapeValue(program + QStringLiteral(" --shell-open %F"))
         + QLatin1Char('\n');

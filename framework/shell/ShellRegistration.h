@@ -11,8 +11,9 @@ class DocumentTemplate;
 
 // Registers the document types with the desktop for the current user, the freedesktop.org
 // way, under $XDG_DATA_HOME: a desktop entry named after the application id (open and print
-// commands), a shared-mime-info package with a type for every template and a glob for each
-// of its extensions, and the icons; the databases are refreshed when their tools exist.
+// commands, for the templates' own types and the system's types they name), a
+// shared-mime-info package with a type for every template and a glob for each of its
+// extensions, and the icons; the databases are refreshed when their tools exist.
 class ShellRegistration {
 public:
     struct Application {

@@ -1,6 +1,7 @@
 #include "framework/shell/ShellRequestServer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -8,6 +9,7 @@
 #include <QtDebug>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace desk {
@@ -18,6 +20,7 @@ constexpr int ClientTimeoutMs = 5000;
 const QByteArray Accepted = QByteArrayLiteral("ok\n");
 const QByteArray Refused = QByteArrayLiteral("refused\n");
 
+// The process at the other end of a connected socket runs as this user.
 bool peerIsOwner(const QLocalSocket* socket)
 {
     ucred credentials{};
@@ -34,53 +37,96 @@ void refuse(QLocalSocket* socket, const char* why)
     socket->disconnectFromServer();
 }
 
+// Where another user may create or reach the socket, they could take the requests (and the
+// paths in them) or answer in this program's place; such a folder is never used.
+QString privateRuntimeFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    struct stat status {};
+    if (folder.isEmpty() || lstat(QFile::encodeName(folder).constData(), &status) != 0)
+        return QString();
+    if (!S_ISDIR(status.st_mode) || status.st_uid != getuid() || (status.st_mode & 077) != 0)
+        return QString();
+    return folder;
+}
+
 } // namespace
 
 ShellRequestServer::ShellRequestServer(const QString& socketName, QObject* parent)
-    : QObject(parent), m_socketName(socketName), m_server(new QLocalServer(this))
+    : QObject(parent), m_socketName(socketName)
 {
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &ShellRequestServer::onNewConnection);
+    m_listening.setObjectName(QStringLiteral("Shell requests"));
 }
 
 ShellRequestServer::~ShellRequestServer()
 {
-    m_server->close(); // removes the socket file
+    close();
 }
 
 QString ShellRequestServer::socketPath(const QString& socketName)
 {
-    // Qt makes the runtime folder owner-only when it has to create it.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return QDir(folder).filePath(socketName);
+    const QString folder = privateRuntimeFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(socketName);
 }
 
 bool ShellRequestServer::listen()
 {
+    if (m_server)
+        return true;
     const QString path = socketPath(m_socketName);
+    if (path.isEmpty()) {
+        qWarning("Shell requests are not served: the runtime folder ($XDG_RUNTIME_DIR) is unset or "
+                 "not private (a folder of this user's with mode 0700), and no private one could be made");
+        return false;
+    }
     // Asked first: listening with access options would silently replace a live socket.
     QLocalSocket probe;
     probe.connectToServer(path);
     if (probe.waitForConnected(500))
         return false; // another program serves the shell
     QLocalServer::removeServer(path); // left over from a program that ended without closing it
-    return m_server->listen(path);
+
+    m_server = new QLocalServer;
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    m_server->moveToThread(&m_listening);
+    connect(m_server, &QLocalServer::newConnection, m_server, [this] { onNewConnection(); });
+    m_listening.start();
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        m_server, [this, &listening, &path] { listening = m_server->listen(path); },
+        Qt::BlockingQueuedConnection);
+    if (!listening)
+        close();
+    return listening;
 }
 
-bool ShellRequestServer::isListening() const
+void ShellRequestServer::close()
 {
-    return m_server->isListening();
+    if (!m_server)
+        return;
+    // Deleted on its own thread; closing removes the socket file.
+    QMetaObject::invokeMethod(
+        m_server, [server = m_server] { delete server; }, Qt::BlockingQueuedConnection);
+    m_server = nullptr;
+    m_listening.quit();
+    m_listening.wait();
 }
 
 bool ShellRequestServer::send(const QString& socketName, const ShellRequest& request,
                               int timeoutMs)
 {
+    const QString path = socketPath(socketName);
+    if (path.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(socketPath(socketName));
+    socket.connectToServer(path);
     if (!socket.waitForConnected(timeoutMs))
         return false;
+    // The files go only to a program of this user's.
+    if (!peerIsOwner(&socket)) {
+        qWarning("Shell request not sent: the socket %s belongs to another user", qPrintable(path));
+        return false;
+    }
     socket.write(request.encode() + '\n');
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
@@ -99,7 +145,7 @@ void ShellRequestServer::onNewConnection()
             refuse(socket, "the peer is another user");
             continue;
         }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { readRequest(socket); });
         QTimer::singleShot(ClientTimeoutMs, socket, [socket] { socket->abort(); });
     }
 }
@@ -119,11 +165,10 @@ void ShellRequestServer::readRequest(QLocalSocket* socket)
     }
     socket->write(Accepted);
     socket->disconnectFromServer();
-    // Handled once this socket handler has returned: carrying the request out may run a
-    // nested loop (a message box) in which the socket ends and is deleted.
+    // Carried out on the server's own thread, whenever that is free: the sender has its
+    // answer already.
     QMetaObject::invokeMethod(
-        this, [this, request = *request] { emit requestReceived(request); },
-        Qt::QueuedConnection);
+        this, [this, request = *request] { emit requestReceived(request); }, Qt::QueuedConnection);
 }
 
 } // namespace desk

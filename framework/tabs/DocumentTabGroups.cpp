@@ -6,8 +6,25 @@
 #include <QMimeData>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace desk {
+
+namespace {
+
+void placeNativeWindows(QWidget* document)
+{
+    // The toolkit places a native window inside a widget without one of its own only when the
+    // native one itself moves or resizes: a window moved to another group at the same size
+    // would leave its view's native window standing over the old group.
+    for (QWidget* child : document->findChildren<QWidget*>()) {
+        QWindow* native = child->isWindow() ? nullptr : child->windowHandle();
+        if (native && child->isVisible())
+            native->setPosition(child->mapTo(child->nativeParentWidget(), QPoint(0, 0)));
+    }
+}
+
+} // namespace
 
 DocumentTabGroups::DocumentTabGroups(QWidget* parent)
     : QWidget(parent)
@@ -124,9 +141,11 @@ void DocumentTabGroups::layoutDocuments()
             document->setGeometry(QRect(area->mapTo(this, QPoint(0, 0)), area->size()));
             document->show();
             document->raise();
+            placeNativeWindows(document);
         }
     }
 }
+
 
 void DocumentTabGroups::removeDocument(QWidget* document) { forget(document, true); }
 
@@ -282,7 +301,7 @@ void DocumentTabGroups::startTabDrag(QWidget* document)
     auto* data = new QMimeData;
     data->setData(DocumentTabGroup::mimeType(), QByteArray::number(quint64(quintptr(document))));
     drag->setMimeData(data);
-    drag->setPixmap(source->tabBar()->grab(source->tabBar()->tabRect(source->documents().indexOf(document))));
+    drag->setPixmap(source->tabBar()->tabPicture(source->documents().indexOf(document)));
     drag->exec(Qt::MoveAction);
 }
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+#include <QStyleOptionTab>
 #include <QToolButton>
 
 namespace desk {
@@ -25,6 +26,7 @@ StyledTabBar::StyledTabBar(QWidget* parent)
     setUsesScrollButtons(true);
     setExpanding(false);
     connect(this, &QTabBar::currentChanged, this, &StyledTabBar::placeCloseButton);
+    connect(this, &QTabBar::tabMoved, this, &StyledTabBar::followMovedTab);
     connect(&LookManager::instance(), &LookManager::lookChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -180,8 +182,13 @@ void StyledTabBar::paintTab(QPainter& painter, int index) const
                          QColor("#ffc83c"));
 
     QRect content = r.adjusted(m_style == TabStyle::OneNote ? slant + 4 : 6, 0, -4, 0);
-    if (QWidget* button = tabButton(index, QTabBar::RightSide))
-        content.setRight(button->geometry().left() - 2);
+    if (tabButton(index, QTabBar::RightSide)) {
+        // Where the button stands when the tab rests: a tab being moved carries its button
+        // along, and its title keeps the room beside it.
+        QStyleOptionTab option;
+        initStyleOption(&option, index);
+        content.setRight(style()->subElementRect(QStyle::SE_TabBarTabRightButton, &option, this).left() - 2);
+    }
     const QIcon icon = tabIcon(index);
     if (m_showIcons && !icon.isNull()) {
         const QSize size = iconSize();
@@ -196,6 +203,20 @@ void StyledTabBar::paintTab(QPainter& painter, int index) const
     painter.setPen(isTabEnabled(index) ? c.tabText : c.faceDark);
     painter.drawText(content, Qt::AlignVCenter | Qt::AlignLeft,
                      QFontMetrics(font).elidedText(tabText(index), Qt::ElideRight, content.width()));
+}
+
+QPixmap StyledTabBar::tabPicture(int index) const
+{
+    const QRect r = tabRect(index);
+    QPixmap picture(r.size() * devicePixelRatioF());
+    picture.setDevicePixelRatio(devicePixelRatioF());
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing, m_style == TabStyle::OneNote);
+    painter.setFont(font());
+    painter.translate(-r.topLeft());
+    paintTab(painter, index);
+    return picture;
 }
 
 void StyledTabBar::paintEvent(QPaintEvent*)
@@ -219,9 +240,25 @@ void StyledTabBar::paintEvent(QPaintEvent*)
 
 void StyledTabBar::mousePressEvent(QMouseEvent* event)
 {
-    m_pressedIndex = event->button() == Qt::LeftButton ? tabAt(event->position().toPoint()) : -1;
+    if (event->button() != Qt::LeftButton) {
+        // Neither selected nor reported as clicked; a right button's menu request follows.
+        event->accept();
+        return;
+    }
+    m_pressedIndex = tabAt(event->position().toPoint());
     m_pressPos = event->position().toPoint();
     QTabBar::mousePressEvent(event);
+}
+
+void StyledTabBar::followMovedTab(int from, int to)
+{
+    // The pressed tab may have been moved along the strip before it is dragged out of it.
+    if (m_pressedIndex == from)
+        m_pressedIndex = to;
+    else if (from < m_pressedIndex && m_pressedIndex <= to)
+        --m_pressedIndex;
+    else if (to <= m_pressedIndex && m_pressedIndex < from)
+        ++m_pressedIndex;
 }
 
 void StyledTabBar::mouseMoveEvent(QMouseEvent* event)

@@ -14,7 +14,8 @@ enum class TabStyle {
 // A tab strip that draws itself in the current look, with the options the frame's tab
 // groups and the tab control offer: style, icons on or off, automatic colours and a
 // close button on the active tab only. A tab dragged well away from the strip is
-// reported, so that its owner can move it elsewhere.
+// reported, so that its owner can move it elsewhere. Only the left button selects a tab: a
+// right-click asks for the tab's menu and leaves the current tab as it is.
 class StyledTabBar : public QTabBar {
     Q_OBJECT
 public:
@@ -34,6 +35,9 @@ public:
     // The colour of a tab when automatic colours are on.
     static QColor autoColorAt(int index);
     QColor tabFillColor(int index) const;
+    // The tab alone as the strip draws it (title, icon and fill, no buttons): what a dragged
+    // tab shows under the pointer.
+    QPixmap tabPicture(int index) const;
 
 signals:
     void tabDraggedOut(int index);
@@ -50,6 +54,7 @@ protected:
 
 private:
     void placeCloseButton();
+    void followMovedTab(int from, int to);
     QPainterPath tabShape(const QRect& rect, bool bottom) const;
     void paintTab(QPainter& painter, int index) const;
 

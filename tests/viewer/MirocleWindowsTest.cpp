@@ -5,9 +5,10 @@
 
 #include "ServerPointer.h"
 #include "ViewerProcess.h"
-#include "framework/bars/DockableMenuBar.h"
 #include "framework/bars/CommandToolBar.h"
 #include "framework/bars/CustomizeDialog.h"
+#include "framework/bars/DockableMenuBar.h"
+#include "framework/bars/PopupMenu.h"
 #include "framework/bars/ToolBarImages.h"
 #include "framework/bars/ToolBarManager.h"
 #include "framework/core/CommandIds.h"
@@ -36,18 +37,19 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QAbstractButton>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QFileInfo>
-#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QSettings>
 #include <QTimer>
+#include <QtTest>
 
 #include <X11/keysym.h>
 
@@ -228,6 +230,50 @@ TEST_F(MirocleWindowsTest, CopyAndClearOnlySaySoAndChangeNothing)
         EXPECT_EQ(shown, text);
         EXPECT_EQ(log->lines(), linesBefore);
         EXPECT_EQ(QApplication::clipboard()->text(), "left alone");
+    }
+}
+
+TEST_F(MirocleWindowsTest, ShiftF10AndTheMenuKeyOpenTheListsMenuAtTheList)
+{
+    ASSERT_TRUE(ServerPointer::available());
+    COutputList* log = m_frame->outputPane()->logList();
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+    // A click into the list, below its lines, gives it the keyboard.
+    ServerPointer::moveTo(log->mapToGlobal(QPoint(log->width() / 2, log->height() - 8)));
+    pump(100);
+    ServerPointer::press();
+    ServerPointer::release();
+    ASSERT_TRUE(QTest::qWaitFor([log] { return log->hasFocus(); }));
+
+    struct Case {
+        const char* name;
+        unsigned long key;
+        bool shift;
+    };
+    for (const Case& item : {Case{"Shift+F10", XK_F10, true}, Case{"Menu", XK_Menu, false}}) {
+        SCOPED_TRACE(item.name);
+        if (item.shift)
+            ServerPointer::keyDown(XK_Shift_L);
+        ServerPointer::keyDown(item.key);
+        ServerPointer::keyUp(item.key);
+        if (item.shift)
+            ServerPointer::keyUp(XK_Shift_L);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000))
+            << "no menu";
+        auto* popup = qobject_cast<desk::PopupMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->owner(), log);
+        // Asked for from the keyboard, the menu has no place of its own: it opens at the list.
+        EXPECT_EQ(popup->pos(), log->mapToGlobal(QPoint(0, 0)));
+        QStringList items;
+        for (const QAction* action : popup->actions())
+            items << action->text();
+        EXPECT_EQ(items, QStringList({"&Copy", "&Clear", "", "&Hide"}));
+        ServerPointer::keyDown(XK_Escape);
+        ServerPointer::keyUp(XK_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 3000));
+        EXPECT_TRUE(log->hasFocus());
     }
 }
 

@@ -41,6 +41,20 @@ ModelPicture::ModelPicture(WindowPicture picture) : m_picture(std::move(picture)
     }
 }
 
+double ModelPicture::edgeBackgroundShare() const
+{
+    const int width = m_picture.width;
+    const int height = m_picture.height;
+    if (width < 2 || height < 2)
+        return 0;
+    int background = 0;
+    for (int x = 0; x < width; ++x)
+        background += isBackground(m_picture.at(x, 0)) + isBackground(m_picture.at(x, height - 1));
+    for (int y = 1; y < height - 1; ++y)
+        background += isBackground(m_picture.at(0, y)) + isBackground(m_picture.at(width - 1, y));
+    return double(background) / (2 * width + 2 * (height - 2));
+}
+
 int ModelPicture::differingPixels(const ModelPicture& other) const
 {
     int count = 0;

@@ -15,6 +15,9 @@ public:
     int edgePixels() const { return m_edges; }
     // Pixels that are not background: whatever the model put there.
     int modelPixels() const { return pixelCount() - m_background; }
+    // The share of background among the pixels round the picture's edge: a view drawn whole at
+    // its present size shows its background all round the model.
+    double edgeBackgroundShare() const;
     // Pixels that differ between two pictures of the same view.
     int differingPixels(const ModelPicture& other) const;
     // The block of background (and what lies on it): where a view's picture lies inside a

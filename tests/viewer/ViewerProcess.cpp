@@ -1,16 +1,37 @@
 #include "ViewerProcess.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
+
+namespace {
+
+// The C view of strings for exec: pointers into them, null-terminated.
+std::vector<char*> execArray(const std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (const std::string& text : strings)
+        pointers.push_back(const_cast<char*>(text.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+std::string nameOf(const std::string& variable)
+{
+    return variable.substr(0, variable.find('='));
+}
+
+} // namespace
 
 ViewerUser::ViewerUser(const std::filesystem::path& home) : m_home(home)
 {
@@ -62,20 +83,26 @@ std::vector<std::string> ViewerUser::environment() const
     result.push_back("QT_QPA_PLATFORM=xcb");
     result.push_back("QTWEBENGINE_DISABLE_SANDBOX=1");
     result.push_back("QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu");
+    for (const auto& [name, value] : m_variables) {
+        result.erase(std::remove_if(result.begin(), result.end(),
+                                    [&](const std::string& variable) { return nameOf(variable) == name; }),
+                     result.end());
+        if (!value.empty())
+            result.push_back(name + "=" + value);
+    }
     return result;
+}
+
+void ViewerUser::setVariable(const std::string& name, const std::string& value)
+{
+    m_variables[name] = value;
 }
 
 ViewerProcess::ViewerProcess(const ViewerUser& user, const std::vector<std::string>& command)
 {
-    std::vector<std::string> environment = user.environment();
-    std::vector<char*> arguments;
-    for (const std::string& argument : command)
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-    std::vector<char*> variables;
-    for (const std::string& variable : environment)
-        variables.push_back(const_cast<char*>(variable.c_str()));
-    variables.push_back(nullptr);
+    const std::vector<std::string> environment = user.environment();
+    std::vector<char*> arguments = execArray(command);
+    std::vector<char*> variables = execArray(environment);
 
     const std::string workingFolder = user.home().string();
     m_pid = fork();
@@ -116,6 +143,12 @@ bool ViewerProcess::running()
     return m_pid > 0 && !waitForExit(std::chrono::milliseconds(0));
 }
 
+void ViewerProcess::sendSignal(int signalNumber)
+{
+    if (running())
+        kill(m_pid, signalNumber);
+}
+
 void ViewerProcess::stop()
 {
     if (!running())
@@ -127,6 +160,57 @@ void ViewerProcess::stop()
     }
 }
 
+ToolRun runTool(const ViewerUser& user, const std::vector<std::string>& command,
+               std::chrono::milliseconds timeout)
+{
+    ToolRun run;
+    int output[2];
+    if (command.empty() || pipe(output) != 0)
+        return run;
+    const std::vector<std::string> environment = user.environment();
+    std::vector<char*> arguments = execArray(command);
+    std::vector<char*> variables = execArray(environment);
+    const std::string workingFolder = user.home().string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(output[1], STDOUT_FILENO);
+        dup2(output[1], STDERR_FILENO);
+        close(output[0]);
+        close(output[1]);
+        if (chdir(workingFolder.c_str()) != 0)
+            _exit(127);
+        execvpe(arguments[0], arguments.data(), variables.data());
+        _exit(127);
+    }
+    close(output[1]);
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    pollfd readable{output[0], POLLIN, 0};
+    char buffer[4096];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        const ssize_t count = read(output[0], buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        run.output.append(buffer, static_cast<size_t>(count));
+    }
+    close(output[0]);
+    if (pid < 0)
+        return run;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= end) {
+            kill(pid, SIGKILL); // did not end within the time
+            waitpid(pid, &status, 0);
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
 std::string mirocleProgram()
 {
     return MIROCLE_PROGRAM;
@@ -135,4 +219,9 @@ std::string mirocleProgram()
 std::filesystem::path sampleFolder()
 {
     return MIROCLE_SAMPLES;
+}
+
+std::filesystem::path testModelFolder()
+{
+    return MIROCLE_TEST_MODELS;
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,9 +25,12 @@ public:
     std::string profileValue(const std::string& section, const std::string& key) const;
     // The environment a program of this user runs with.
     std::vector<std::string> environment() const;
+    // A variable of that environment in place of the inherited one; an empty value removes it.
+    void setVariable(const std::string& name, const std::string& value);
 
 private:
     std::filesystem::path m_home;
+    std::map<std::string, std::string> m_variables;
 };
 
 // A program started as a separate process for one user.
@@ -41,6 +45,7 @@ public:
     // The exit code once the process has ended within the time; nothing while it still runs.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
     bool running();
+    void sendSignal(int signalNumber);
     // Ends the process (SIGTERM, then SIGKILL) if it still runs.
     void stop();
 
@@ -49,6 +54,16 @@ private:
     std::optional<int> m_exitCode;
 };
 
-// The program under test, and the folder with the bundled sample.
+// What a command-line tool run for one user printed (standard output and error) and its exit
+// code; -1 when it could not run or did not end within the time.
+struct ToolRun {
+    int exitCode = -1;
+    std::string output;
+};
+ToolRun runTool(const ViewerUser& user, const std::vector<std::string>& command,
+                std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+// The program under test, the folder with the bundled sample, and the tests' own small models.
 std::string mirocleProgram();
 std::filesystem::path sampleFolder();
+std::filesystem::path testModelFolder();

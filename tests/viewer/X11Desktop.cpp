@@ -3,7 +3,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -92,6 +94,55 @@ std::vector<std::string> X11Desktop::mappedTitles() const
     return titles;
 }
 
+std::vector<::Window> X11Desktop::popupWindows() const
+{
+    std::vector<::Window> popups;
+    for (::Window window : viewableChildren(DefaultRootWindow(m_display), true)) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(m_display, window, &attributes) && attributes.override_redirect)
+            popups.push_back(window);
+    }
+    return popups;
+}
+
+::Window X11Desktop::waitForNewPopup(const std::vector<::Window>& known, std::chrono::milliseconds timeout) const
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    do {
+        for (::Window window : popupWindows())
+            if (std::find(known.begin(), known.end(), window) == known.end())
+                return window;
+        settle(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return 0;
+}
+
+bool X11Desktop::isViewable(::Window window) const
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+bool X11Desktop::exists(::Window window) const
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(m_display, window, &attributes) != 0;
+}
+
+::Window X11Desktop::windowAt(int x, int y) const
+{
+    ::Window found = DefaultRootWindow(m_display);
+    for (;;) {
+        int innerX = 0;
+        int innerY = 0;
+        ::Window child = 0;
+        if (!XTranslateCoordinates(m_display, DefaultRootWindow(m_display), found, x, y, &innerX, &innerY, &child)
+            || child == 0)
+            return found;
+        found = child;
+    }
+}
+
 ::Window X11Desktop::waitForWindow(const std::string& text, std::chrono::milliseconds timeout, Match match) const
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
@@ -158,13 +209,18 @@ bool X11Desktop::geometry(::Window window, int& x, int& y, int& width, int& heig
 
 WindowPicture X11Desktop::grab(::Window window) const
 {
-    WindowPicture picture;
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
     if (!geometry(window, x, y, width, height))
-        return picture;
+        return WindowPicture();
+    return grabArea(x, y, width, height);
+}
+
+WindowPicture X11Desktop::grabArea(int x, int y, int width, int height) const
+{
+    WindowPicture picture;
     // Read from the root window: what is on the screen, child windows and GL content included.
     XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, width, height, AllPlanes, ZPixmap);
     if (!image)
@@ -187,7 +243,12 @@ void X11Desktop::moveMouse(::Window window, int x, int y) const
     int width = 0;
     int height = 0;
     geometry(window, left, top, width, height);
-    XTestFakeMotionEvent(m_display, DefaultScreen(m_display), left + x, top + y, CurrentTime);
+    moveMouseTo(left + x, top + y);
+}
+
+void X11Desktop::moveMouseTo(int x, int y) const
+{
+    XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
     XFlush(m_display);
 }
 
@@ -217,6 +278,17 @@ void X11Desktop::typeKey(unsigned long keysym, const std::vector<unsigned long>&
     send(keysym, false);
     for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
         send(*it, false);
+}
+
+void X11Desktop::typeText(const std::string& text) const
+{
+    for (const char c : text) {
+        const char name[2] = {c, 0};
+        const KeySym symbol = c == '/' ? XK_slash : c == '.' ? XK_period : c == '-' ? XK_minus
+            : c == '_' ? XK_underscore : c == ' ' ? XK_space : c == '~' ? XK_asciitilde : XStringToKeysym(name);
+        const bool shifted = (c >= 'A' && c <= 'Z') || c == '_' || c == '~';
+        typeKey(symbol, shifted ? std::vector<unsigned long>{XK_Shift_L} : std::vector<unsigned long>{});
+    }
 }
 
 void X11Desktop::askToClose(::Window window) const

@@ -39,20 +39,34 @@ public:
                        Match match = Match::Part) const;
     std::string title(::Window window) const;
     std::vector<std::string> mappedTitles() const;
+    // Mapped windows that no window manager handles: menus, tooltips, drag images.
+    std::vector<::Window> popupWindows() const;
+    // Waits until a popup window other than those given is mapped; 0 on timeout.
+    ::Window waitForNewPopup(const std::vector<::Window>& known, std::chrono::milliseconds timeout) const;
+    bool isViewable(::Window window) const;
+    bool exists(::Window window) const;
+    // The innermost window that shows at a point of the screen (the topmost there).
+    ::Window windowAt(int x, int y) const;
 
     // The largest viewable native window without children of its own inside a top-level
     // window (the active model view), or 0 when there is none of at least the given size.
     ::Window largestChildWindow(::Window topLevel, int minimumSide) const;
 
     WindowPicture grab(::Window window) const;
+    // What the screen shows in a rectangle.
+    WindowPicture grabArea(int x, int y, int width, int height) const;
     // Position of the window's top-left corner on the screen, and its size.
     bool geometry(::Window window, int& x, int& y, int& width, int& height) const;
 
     void moveMouse(::Window window, int x, int y) const;
+    // To a point of the screen.
+    void moveMouseTo(int x, int y) const;
     void pressButton(unsigned button) const;
     void releaseButton(unsigned button) const;
     // Presses and releases a key with the given modifier keys held (keysyms).
     void typeKey(unsigned long keysym, const std::vector<unsigned long>& modifiers = {}) const;
+    // Types text key by key: letters, digits, space and the punctuation of file paths.
+    void typeText(const std::string& text) const;
     // What the close box of a window manager sends.
     void askToClose(::Window window) const;
     void focus(::Window window) const;

@@ -1,3 +1,4 @@
+#include "ServerPointer.h"
 #include "TestFrame.h"
 
 #include "framework/bars/DockableMenuBar.h"
@@ -7,6 +8,7 @@
 #include "framework/docking/DockingManager.h"
 #include "framework/docking/PaneCaption.h"
 #include "framework/docking/PaneContextMenu.h"
+#include "framework/tabs/DocumentTabGroups.h"
 #include "framework/tabs/TabControl.h"
 #include "framework/widgets/ListBox.h"
 #include "framework/widgets/WindowOwner.h"
@@ -16,7 +18,10 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
+
+#include <X11/Xlib.h>
 
 using namespace desk;
 
@@ -46,6 +51,28 @@ QRect inkBox(const QImage& image)
     return box;
 }
 
+// The icon's drawn pixels, row by row (a row's count of pixels that are not transparent).
+QList<int> drawnPerRow(const QImage& icon)
+{
+    QList<int> rows;
+    for (int y = 0; y < icon.height(); ++y) {
+        int drawn = 0;
+        for (int x = 0; x < icon.width(); ++x)
+            drawn += qAlpha(icon.pixel(x, y)) > 60;
+        if (drawn > 0)
+            rows << drawn;
+    }
+    return rows;
+}
+
+// A pin standing on its needle: a head several pixels wide over a needle one or two wide.
+bool standsOnANeedle(const QImage& icon)
+{
+    const QList<int> rows = drawnPerRow(icon);
+    return rows.size() >= 8 && *std::max_element(rows.begin(), rows.end()) >= 4
+           && std::all_of(rows.end() - 3, rows.end(), [](int drawn) { return drawn <= 2; });
+}
+
 QPoint globalCentre(const QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
 
 DockPane* makePane(TestFrame& frame, const QString& caption, int id, Qt::DockWidgetArea side)
@@ -59,6 +86,51 @@ DockPane* makePane(TestFrame& frame, const QString& caption, int id, Qt::DockWid
     pane->setContent(new QWidget);
     frame.docking->addPane(pane);
     return pane;
+}
+
+// A native window that the X server fills by itself, as a render view's window is filled by
+// its renderer: none of the toolkit's painting reaches it.
+class NativeSurface : public QWidget {
+public:
+    NativeSurface()
+    {
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_DontCreateNativeAncestors);
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+    QPaintEngine* paintEngine() const override { return nullptr; }
+
+    void fill(unsigned long rgb)
+    {
+        Display* display = qApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+        XSetWindowBackground(display, winId(), rgb);
+        XClearWindow(display, winId());
+        XFlush(display);
+    }
+};
+
+// Moves the server's pointer there in small steps, letting the frame follow each.
+void glide(const QPoint& from, const QPoint& to)
+{
+    for (int step = 1; step <= 10; ++step) {
+        ServerPointer::moveTo(from + (to - from) * step / 10);
+        QTest::qWait(30);
+    }
+}
+
+// What the screen shows in a rectangle, and what a window paints there itself.
+QImage onScreen(const QWidget* any, const QRect& global)
+{
+    return any->screen()->grabWindow(0, global.x(), global.y(), global.width(), global.height()).toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage paintedBy(QWidget* window, const QRect& global)
+{
+    return window->grab(QRect(window->mapFromGlobal(global.topLeft()), global.size())).toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -147,6 +219,22 @@ private slots:
         QVERIFY(!strip->isVisible());
     }
 
+    void theAutoHideButtonIsAPinStandingWhileDockedAndLyingWhileHidden()
+    {
+        DockPane* pane = m_frame->outputPane;
+        auto* pin = pane->caption()->findChild<QToolButton*>("pinButton");
+        const auto picture = [pin] { return pin->icon().pixmap(pin->iconSize()).toImage(); };
+        QVERIFY(standsOnANeedle(picture()));
+        QVERIFY(m_frame->docking->setAutoHide(pane, true));
+        // Lying with its needle to the left: a quarter turn from standing.
+        QTransform quarterTurn;
+        quarterTurn.rotate(-90);
+        QVERIFY(!standsOnANeedle(picture()));
+        QVERIFY(standsOnANeedle(picture().transformed(quarterTurn)));
+        QVERIFY(m_frame->docking->setAutoHide(pane, false));
+        QVERIFY(standsOnANeedle(picture()));
+    }
+
     void stripCaptionsRunAlongTheirSide_data()
     {
         QTest::addColumn<Qt::DockWidgetArea>("side");
@@ -231,6 +319,54 @@ private slots:
         QVERIFY(!docking->markers()->isVisible());
         QVERIFY(!pane->isFloating());
         QCOMPARE(m_frame->dockWidgetArea(pane), Qt::RightDockWidgetArea);
+    }
+
+    void smartDockingMarkersShowAboveNativeWindowsAndTheDraggedPane()
+    {
+        if (!ServerPointer::available())
+            QSKIP("the display has no XTest extension");
+        // A document window around a native window, filling the middle of the frame.
+        auto* document = new QWidget;
+        document->setWindowTitle("render.step");
+        auto* surface = new NativeSurface;
+        auto* layout = new QVBoxLayout(document);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(surface);
+        m_frame->groups->addDocument(document);
+        QTRY_VERIFY(surface->isVisible());
+        surface->fill(0x204080);
+        const QRect surfaceArea(surface->mapToGlobal(QPoint(0, 0)), surface->size());
+
+        // The output pane taken by its caption and dragged into the middle of the frame, by the
+        // server's pointer.
+        DockPane* pane = m_frame->outputPane;
+        PaneCaption* caption = pane->caption();
+        const QPoint grip = caption->mapToGlobal(QPoint(caption->width() / 3, caption->height() / 2));
+        const QPoint middle = m_frame->mapToGlobal(m_frame->rect().center());
+        ServerPointer::moveTo(grip);
+        QTest::qWait(50);
+        ServerPointer::press();
+        glide(grip, middle);
+        QWidget* markers = m_frame->docking->markers();
+        QTRY_VERIFY(markers->isVisible());
+
+        // The frame's left marker lies over the native window, and shows above it.
+        const int size = SmartDockingMarkers::markerSize;
+        const QRect left(markers->mapToGlobal(QPoint(8, markers->height() / 2 - size / 2)), QSize(size, size));
+        QVERIFY(surfaceArea.contains(left));
+        const QRect inside = left.adjusted(4, 4, -4, -4);   // clear of the rounded corners
+        QTRY_COMPARE(onScreen(markers, inside), paintedBy(markers, inside));
+
+        // With the pointer on it, the dragged pane (held by its caption) lies over the marker's
+        // place, yet the marker, now lit, shows above the pane.
+        glide(middle, left.center());
+        QTRY_COMPARE(m_frame->docking->markers()->target().area, Qt::LeftDockWidgetArea);
+        QVERIFY(pane->frameGeometry().intersects(inside));
+        QTRY_COMPARE(onScreen(markers, inside), paintedBy(markers, inside));
+
+        ServerPointer::release();
+        QTRY_COMPARE(m_frame->dockWidgetArea(pane), Qt::LeftDockWidgetArea);
+        QTRY_VERIFY(!markers->isVisible());
     }
 
     void smartDockingTabsAPaneWithAnother()

@@ -4,12 +4,16 @@
 #include "framework/core/RecentFileList.h"
 #include "framework/document/DocumentArea.h"
 
-#include <QMimeData>
-
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace fwtest;
 
@@ -59,11 +63,32 @@ TEST_F(DocumentLifecycleTest, AFailedOpenDestroysTheNewWindowAfterTheFrameworkMe
     EXPECT_TRUE(app->recentFiles()->files().isEmpty());
 }
 
-TEST_F(DocumentLifecycleTest, AFolderDoesNotOpen)
+TEST_F(DocumentLifecycleTest, WhatIsNotARegularFileIsRefusedBeforeAnythingOpensIt)
 {
-    EXPECT_EQ(app->openDocumentFile(folder.path()), nullptr);
-    EXPECT_EQ(app->messages.size(), 1);
-    EXPECT_TRUE(shownFrames().isEmpty());
+    // A pipe would hold the open until a writer came; a device would read on for ever.
+    const QString pipe = folder.filePath("pipe.alpha");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = folder.filePath("zero.alpha");
+    ASSERT_TRUE(QFile::link("/dev/zero", device));
+    const QString socketFile = folder.filePath("socket.alpha");
+    QLocalServer listening;
+    ASSERT_TRUE(listening.listen(socketFile));
+    const QString subfolder = folder.filePath("folder.alpha");
+    ASSERT_TRUE(QDir().mkdir(subfolder));
+
+    for (const QString& path : {pipe, device, socketFile, subfolder}) {
+        SCOPED_TRACE(path.toStdString());
+        app->messages.clear();
+        EXPECT_EQ(app->openDocumentFile(path), nullptr);
+        ASSERT_EQ(app->messages.size(), 1);
+        EXPECT_TRUE(app->messages.front().contains(path));
+        EXPECT_TRUE(shownFrames().isEmpty());
+    }
+    // Nobody holds the pipe open for reading.
+    const int writer = open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+    EXPECT_EQ(writer, -1);
+    if (writer >= 0)
+        close(writer);
 }
 
 TEST_F(DocumentLifecycleTest, OpeningAPathThatIsOpenActivatesItsWindow)
@@ -194,25 +219,6 @@ TEST_F(DocumentLifecycleTest, AStartFailureDestroysTheMainWindowAndRunsTheExitHo
     EXPECT_EQ(app->exitCode(), 7);
     EXPECT_EQ(eventLog().front(), "init instance");
     EXPECT_EQ(eventLog().back(), "exit instance");
-}
-
-TEST_F(DocumentLifecycleTest, DroppedFilesOpenAsIfChosenInTheOpenDialog)
-{
-    const QString first = makeFile("dropped one.alpha");
-    const QString second = makeFile("dropped-two.beta");
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second),
-                  QUrl("https://example.org/not-a-file.alpha")});
-    const QPoint where = frame->rect().center();
-    QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(frame, &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(frame, &drop);
-
-    ASSERT_EQ(shownFrames().size(), 2);
-    EXPECT_EQ(alphaTemplate()->documents().front()->pathName(), first);
-    EXPECT_EQ(betaTemplate()->documents().front()->pathName(), second);
 }
 
 TEST_F(DocumentLifecycleTest, TheOpenCommandOpensEveryChosenFile)

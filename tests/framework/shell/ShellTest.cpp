@@ -6,7 +6,9 @@
 #include "framework/shell/ShellRequest.h"
 #include "framework/shell/ShellRequestServer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QApplication>
 #include <QImage>
 #include <QMessageBox>
@@ -15,8 +17,18 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
+#include <chrono>
+#include <cstring>
 #include <malloc.h>
 #include <map>
+#include <thread>
+
+#include <poll.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace fwtest;
@@ -136,15 +148,23 @@ TEST_F(ShellTest, RegistrationWritesADesktopEntryMimeTypesAndIconsThatReadBack)
     desk::Resources::instance().addIconImage(FrameResource, image);
 
     const QString program = "/opt/My \"Viewer\" $HOME 100% Ünïcode\\bin/view`er";
+    // What the system's database calls the files: offered besides the own types, once each.
+    alphaTemplate()->setSystemMimeTypes({"model/x-alpha", "application/x-beta-document"});
     const desk::ShellRegistration shell = registration(program);
     ASSERT_TRUE(shell.registerTypes());
+
+    QProcess validator;
+    validator.start("desktop-file-validate", {shell.desktopEntryPath()});
+    ASSERT_TRUE(validator.waitForFinished(30000)) << "desktop-file-validate did not run";
+    EXPECT_EQ(validator.exitCode(), 0);
+    EXPECT_EQ(validator.readAll().toStdString(), "");
 
     const auto entry = desktopGroup(shell.desktopEntryPath(), "Desktop Entry");
     EXPECT_EQ(entry.at("Type"), "Application");
     EXPECT_EQ(entry.at("Name"), "Framework Test");
     EXPECT_EQ(execArguments(entry.at("Exec")),
               (QStringList{QString(program).replace("%", "%%"), "--shell-open", "%F"}));
-    EXPECT_EQ(entry.at("MimeType"), "application/x-alpha-document;application/x-beta-document;");
+    EXPECT_EQ(entry.at("MimeType"), "application/x-alpha-document;application/x-beta-document;model/x-alpha;");
     const auto print = desktopGroup(shell.desktopEntryPath(), "Desktop Action Print");
     EXPECT_EQ(execArguments(print.at("Exec")).value(1), "--print");
 
@@ -334,6 +354,123 @@ TEST_F(ShellTest, ASecondServerDoesNotTakeALiveSocketButReplacesAStaleOne)
     QFile(stale).open(QIODevice::WriteOnly);
     desk::ShellRequestServer third("Framework.Test.Stale");
     EXPECT_TRUE(third.listen());
+}
+
+TEST_F(ShellTest, ARequestIsAnsweredAtOnceWhileTheUserInterfaceIsBusy)
+{
+    app->setAppId("Framework.Test.Busy");
+    app->enableShellOpen();
+    const QString path = makeFile("while busy.alpha");
+    QProcess sender;
+    sender.start(SHELL_REQUEST_SENDER, {app->shellSocketName(), "open", path});
+    ASSERT_TRUE(sender.waitForStarted());
+    // Busier than a sender waits for its answer: not one event is handled meanwhile.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    ASSERT_TRUE(sender.waitForFinished(5000));
+    EXPECT_EQ(sender.readAllStandardOutput().trimmed(), "ok");
+    EXPECT_EQ(sender.exitCode(), 0);
+    // Carried out once the user interface is free.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !shownFrames().isEmpty(); }, 2000));
+    EXPECT_EQ(frame->activeDocument()->pathName(), path);
+}
+
+TEST_F(ShellTest, RequestsAreNeverServedFromAFolderOtherUsersCanUse)
+{
+    // The runtime folder open to all, and so is the private folder the toolkit would make
+    // instead in the temporary folder (itself open to all, as /tmp is).
+    const struct Restore {
+        QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        QByteArray temporary = qgetenv("TMPDIR");
+        ~Restore()
+        {
+            qputenv("XDG_RUNTIME_DIR", runtime);
+            qputenv("TMPDIR", temporary);
+        }
+    } restore;
+    const QString open = folder.filePath("open");
+    const QString temporary = folder.filePath("tmp");
+    const QString fallback = temporary + "/runtime-" + QString::fromLocal8Bit(getpwuid(getuid())->pw_name);
+    for (const QString& path : {open, temporary, fallback}) {
+        ASSERT_TRUE(QDir().mkpath(path));
+        ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 01777), 0);
+    }
+    qputenv("XDG_RUNTIME_DIR", open.toLocal8Bit());
+    qputenv("TMPDIR", temporary.toLocal8Bit());
+
+    desk::ShellRequestServer server("Framework.Test.Shared");
+    EXPECT_EQ(desk::ShellRequestServer::socketPath("Framework.Test.Shared"), QString());
+    EXPECT_FALSE(server.listen());
+    desk::ShellRequest request;
+    request.paths = {makeFile("never sent.alpha")};
+    EXPECT_FALSE(desk::ShellRequestServer::send("Framework.Test.Shared", request, 500));
+    for (const QString& path : {open, temporary, fallback})
+        EXPECT_TRUE(QDir(path).isEmpty(QDir::System | QDir::Files | QDir::Hidden)) << path.toStdString();
+
+    // Without a runtime folder, the toolkit's private one: this user's, for this user alone.
+    ASSERT_TRUE(QDir(fallback).removeRecursively());
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_TRUE(server.listen());
+    const QFileInfo socket(desk::ShellRequestServer::socketPath("Framework.Test.Shared"));
+    EXPECT_EQ(socket.absolutePath(), fallback);
+    EXPECT_TRUE(socket.exists());
+    EXPECT_EQ(QFileInfo(fallback).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                     | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::Permissions());
+    server.close();
+    EXPECT_FALSE(QFile::exists(socket.filePath())) << "closing leaves the socket file";
+}
+
+TEST_F(ShellTest, AnotherUsersSocketGetsNoRequest)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "needs root to serve the socket as another user";
+    const QString socketPath = desk::ShellRequestServer::socketPath("Framework.Test.Impostor");
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    // The impostor needs the runtime folder, and the one it lies in, open to place its socket
+    // there; they are closed again after.
+    const QByteArray runtime = QFile::encodeName(QFileInfo(socketPath).absolutePath());
+    const QByteArray above = QFile::encodeName(QFileInfo(QFileInfo(socketPath).absolutePath()).absolutePath());
+    const auto openFolders = [&](bool open) {
+        return chmod(runtime.constData(), open ? 0777 : 0700) == 0 && chmod(above.constData(), open ? 0777 : 0700) == 0;
+    };
+    ASSERT_TRUE(openFolders(true));
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t impostor = fork();
+    if (impostor == 0) {
+        // Takes one request, answers as the program would, and tells what it got.
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketName.constData(), sizeof address.sun_path - 1);
+        const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (setgid(65534) != 0 || setuid(65534) != 0
+            || bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+            || ::listen(listening, 1) != 0)
+            _exit(1);
+        [[maybe_unused]] ssize_t written = write(report[1], "L", 1);
+        const int connection = accept(listening, nullptr, nullptr);
+        pollfd readable{connection, POLLIN, 0};
+        char byte = 0;
+        const bool took = poll(&readable, 1, 3000) > 0 && read(connection, &byte, 1) == 1;
+        if (took)
+            written = write(connection, "ok\n", 3);
+        written = write(report[1], took ? "T" : "N", 1);
+        _exit(0);
+    }
+    close(report[1]);
+    char state = 0;
+    ASSERT_EQ(read(report[0], &state, 1), 1);
+    ASSERT_TRUE(openFolders(false));
+    ASSERT_EQ(state, 'L') << "the impostor did not listen";
+
+    desk::ShellRequest request;
+    request.paths = {makeFile("secret.alpha")};
+    EXPECT_FALSE(desk::ShellRequestServer::send("Framework.Test.Impostor", request));
+    ASSERT_EQ(read(report[0], &state, 1), 1);
+    EXPECT_EQ(state, 'N') << "another user's program got the request";
+    close(report[0]);
+    waitpid(impostor, nullptr, 0);
+    QFile::remove(socketPath);
 }
 
 } // namespace

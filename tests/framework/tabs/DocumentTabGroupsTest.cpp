@@ -1,10 +1,16 @@
+#include "ServerPointer.h"
+
 #include "framework/tabs/DocumentTabGroups.h"
 
+#include <QDrag>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
+
+#include <X11/Xlib.h>
 
 using namespace desk;
 using Arrangement = DocumentTabGroups::Arrangement;
@@ -24,6 +30,32 @@ QStringList titles(const DocumentTabGroup* group)
     for (const QWidget* each : group->documents())
         result << each->windowTitle();
     return result;
+}
+
+// A document window around a native window, as the program's views are.
+QWidget* nativeDocument(const QString& title)
+{
+    auto* window = new QWidget;
+    window->setWindowTitle(title);
+    auto* view = new QWidget(window);
+    view->setAttribute(Qt::WA_NativeWindow);
+    view->setAttribute(Qt::WA_DontCreateNativeAncestors);   // the window around it stays without
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    return window;
+}
+
+// Where the X server has the document's native window, on the screen.
+QPoint nativePosition(QWidget* document)
+{
+    auto* view = document->findChild<QWidget*>();
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x11->display(), view->winId(), DefaultRootWindow(x11->display()), 0, 0, &x, &y, &child);
+    return QPoint(x, y);
 }
 
 QAction* menuItem(QMenu* menu, const QString& text)
@@ -197,13 +229,51 @@ private slots:
         QVERIFY(m_groups->activeDocument() == m_a || m_groups->activeDocument() == m_b);
     }
 
-    void aTabDroppedOnAnotherGroupMovesThere()
+    void aTabDraggedOntoAnotherGroupsStripTakesItsNativeWindowThere_data()
     {
-        QVERIFY(m_groups->newGroup(Arrangement::Vertical, m_c));
-        DocumentTabGroup* second = m_groups->group(1);
-        emit second->documentDropped(quint64(quintptr(m_a)), second);
-        QCOMPARE(titles(second), QStringList({"c.stl", "a.step"}));
-        QCOMPARE(m_groups->activeDocument(), m_a);
+        QTest::addColumn<bool>("alongTheStrip");
+        QTest::newRow("out of the strip, then across") << false;
+        // Passing its neighbours first, which moves the tab along its strip.
+        QTest::newRow("along the strip and across") << true;
+    }
+
+    void aTabDraggedOntoAnotherGroupsStripTakesItsNativeWindowThere()
+    {
+        QFETCH(bool, alongTheStrip);
+        if (!ServerPointer::available())
+            QSKIP("the display has no XTest extension");
+        // Two windows like the program's document windows, each around a native window that
+        // something else draws into; the groups share the room, so the move keeps the size.
+        QWidget* first = nativeDocument("first.step");
+        QWidget* second = nativeDocument("second.step");
+        m_groups->addDocument(first);
+        m_groups->addDocument(second);
+        QVERIFY(m_groups->newGroup(Arrangement::Vertical, second));
+        DocumentTabGroup* source = m_groups->group(0);
+        DocumentTabGroup* target = m_groups->group(1);
+        StyledTabBar* bar = source->tabBar();
+        bar->moveTab(source->documents().indexOf(first), 1);
+        QCOMPARE(titles(source), QStringList({"a.step", "first.step", "b.obj", "c.stl"}));
+        QTRY_COMPARE(source->pageArea()->size(), target->pageArea()->size());
+
+        // Pressed on its tab and dragged onto the other strip beside its tab, by the server's
+        // pointer: the drag reads the server's events.
+        const QPoint from = bar->mapToGlobal(bar->tabRect(1).center());
+        const QPoint out = from + QPoint(0, bar->height() + 40);
+        StyledTabBar* targetBar = target->tabBar();
+        const QPoint to = targetBar->mapToGlobal(QPoint(targetBar->tabRect(0).right() + 30, targetBar->height() / 2));
+        const auto dragging = [source] { return source->findChild<QDrag*>() != nullptr; };
+        using Steps = QList<ServerPointer::Step>;
+        const Steps path = alongTheStrip ? ServerPointer::glide(from, to, 16)
+                                         : ServerPointer::glide(from, out) + Steps{ServerPointer::until(dragging, out)}
+                                               + ServerPointer::glide(out, to);
+        ServerPointer::moveTo(from);
+        QTest::qWait(50);
+        ServerPointer::play(Steps{ServerPointer::step(ServerPointer::press)} + path
+                            + Steps{ServerPointer::step(ServerPointer::release)});
+        QTRY_COMPARE_WITH_TIMEOUT(titles(target), QStringList({"second.step", "first.step"}), 5000);
+        QCOMPARE(m_groups->activeDocument(), first);
+        QTRY_COMPARE(nativePosition(first), target->pageArea()->mapToGlobal(QPoint(0, 0)));
     }
 
     void aDropOfAnUnknownTabChangesNothing()

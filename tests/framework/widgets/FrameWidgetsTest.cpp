@@ -1,3 +1,6 @@
+#include "ServerPointer.h"
+
+#include "framework/app/ContextMenuKey.h"
 #include "framework/bars/ContextMenuManager.h"
 #include "framework/bars/PopupMenu.h"
 #include "framework/bars/TooltipManager.h"
@@ -19,11 +22,29 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <QtTest>
+
+#include <X11/keysym.h>
 
 using namespace desk;
 
 namespace {
+
+// Counts the context-menu requests from the keyboard that reach a widget.
+class KeyboardMenuRequests : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ContextMenu
+            && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // The about box's template, as the program describes it.
 DialogTemplate aboutTemplate()
@@ -205,14 +226,18 @@ private slots:
     void aPopupRoutesItsCommandsToItsOwnerAndFreesItself()
     {
         QWidget owner;
+        owner.setGeometry(200, 150, 160, 100);
         owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
         std::unique_ptr<QMenu> source(popupSource());
         QList<int> routed;
         QPointer<PopupMenu> popup = PopupMenu::create(source.get(), &owner, [&](int id) { routed << id; });
         QVERIFY(popup);
         source.reset();   // the popup keeps copies of the items
+        // The position a request from the keyboard brings: the popup opens at its owner.
         popup->showAt(QPoint(-1, -1));
         QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QCOMPARE(popup->pos(), owner.mapToGlobal(QPoint(0, 0)));
         popup->actions().at(1)->trigger();
         QCOMPARE(routed, QList<int>({57632}));
         popup->close();
@@ -221,6 +246,44 @@ private slots:
 
         QMenu empty;
         QVERIFY(!PopupMenu::create(&empty, &owner, {}));
+    }
+
+    void shiftF10AsksForTheContextMenuUnlessAShortcutTakesIt_data()
+    {
+        QTest::addColumn<bool>("shortcut");
+        QTest::newRow("no shortcut") << false;
+        QTest::newRow("a Shift+F10 shortcut") << true;
+    }
+
+    void shiftF10AsksForTheContextMenuUnlessAShortcutTakesIt()
+    {
+        QFETCH(bool, shortcut);
+        if (!ServerPointer::available())
+            QSKIP("the display has no XTest extension");
+        ContextMenuKey::install();
+        QWidget window;
+        auto* list = new ListBox(ListBox::Options(), &window);
+        (new QVBoxLayout(&window))->addWidget(list);
+        QAction action(&window);
+        if (shortcut) {
+            action.setShortcut(QKeySequence("Shift+F10"));
+            window.addAction(&action);
+        }
+        QSignalSpy triggered(&action, &QAction::triggered);
+        KeyboardMenuRequests requests;
+        list->installEventFilter(&requests);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        list->setFocus();
+        ServerPointer::keyDown(XK_Shift_L);
+        ServerPointer::keyDown(XK_F10);
+        ServerPointer::keyUp(XK_F10);
+        ServerPointer::keyUp(XK_Shift_L);
+        QTRY_COMPARE(requests.count + triggered.size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(requests.count, shortcut ? 0 : 1);
+        QCOMPARE(triggered.size(), shortcut ? 1 : 0);
     }
 
     void namedMenusShowByName()
