@@ -8,6 +8,7 @@
 #include "framework/bars/CustomizeDialog.h"
 #include "framework/bars/DockableMenuBar.h"
 #include "framework/core/CommandIds.h"
+#include "framework/core/CommandState.h"
 #include "framework/core/CommandTarget.h"
 #include "framework/core/MenuItem.h"
 #include "framework/core/RecentFileList.h"
@@ -37,9 +38,9 @@
 
 namespace {
 
-// Takes every command while it has the keyboard focus. The frame puts a focused widget that
-// takes commands first on the route (as it does for the output list), so each choice ends here,
-// counted, instead of in the program's handlers.
+// Takes every command, enabled, while it has the keyboard focus. The frame puts a focused
+// widget that takes commands first on the route (as it does for the output list), so each
+// choice ends here, counted, instead of in the program's handlers.
 class CommandCounter : public QWidget, public desk::CommandTarget {
 public:
     explicit CommandCounter(QWidget* parent) : QWidget(parent)
@@ -48,6 +49,11 @@ public:
         setFixedSize(8, 8);
     }
     bool handlesCommand(int id) const override { return id > 0; }
+    bool updateCommand(desk::CommandState& state) override
+    {
+        state.enable();
+        return true;
+    }
     bool runCommand(int id) override
     {
         ++runs[id];
