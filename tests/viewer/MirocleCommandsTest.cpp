@@ -22,14 +22,14 @@
 #include "viewer/MirocleIds.h"
 
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QKeySequence>
-#include <QListWidget>
-#include <QScreen>
-#include <QMenu>
-#include <QStatusBar>
 #include <QTimer>
 
 #include <X11/keysym.h>
@@ -266,12 +266,16 @@ TEST_F(MirocleCommandsTest, ThePaneMenuShowsOnceAndItsCustomizeRunsOnce)
     EXPECT_TRUE(pane->isHidden());
 }
 
+namespace {
+
 // A command chosen with the keys alone: the keys pressed, one after the other.
 struct KeyedChoice {
     const char* keys;
     QList<ServerPointer::Step> input;
     int id;
 };
+
+} // namespace
 
 TEST_F(MirocleCommandsTest, CommandsChosenWithTheKeyboardRunOnce)
 {
@@ -305,6 +309,8 @@ TEST_F(MirocleCommandsTest, EveryKeyOfTheAcceleratorTableRunsItsCommandOnce)
     }
 }
 
+namespace {
+
 // The customise dialog, once it shows.
 desk::CustomizeDialog* shownCustomizeDialog(const CMainFrame* frame)
 {
@@ -319,6 +325,8 @@ QStringList itemTexts(const QListWidget* list)
         texts << list->item(row)->text();
     return texts;
 }
+
+} // namespace
 
 TEST_F(MirocleCommandsTest, AKeyGivenToAnotherCommandOnTheKeyboardPageRunsThatCommand)
 {
@@ -377,6 +385,8 @@ TEST_F(MirocleCommandsTest, AKeyGivenToAnotherCommandOnTheKeyboardPageRunsThatCo
     EXPECT_FALSE(openDialogShown);
 }
 
+namespace {
+
 // A menu item's row as the screen shows it.
 QImage itemOnScreen(const QMenu* menu, const QString& title)
 {
@@ -434,6 +444,8 @@ struct MenuMark {
     QString item;
     Mark mark;
 };
+
+} // namespace
 
 TEST_F(MirocleCommandsTest, TheCurrentLookCarriesTheRadioMarkAndTheStatusBarItemATick)
 {
