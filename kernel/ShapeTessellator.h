@@ -20,13 +20,24 @@ public:
     static constexpr double kDefaultLinearDeflectionRatio = 0.001;
     static constexpr double kDefaultAngularDeflection = 0.35;
 
+    enum class Outcome
+    {
+        Meshed,
+        // Only points, or a shape so small that its tolerance falls below the kernel's
+        // precision: there is nothing to draw, which is not a failure.
+        NothingToMesh,
+        // No finite size to scale the tolerances to.
+        Unbounded,
+    };
+
     explicit ShapeTessellator(double linearDeflectionRatio = kDefaultLinearDeflectionRatio,
                               double angularDeflection = kDefaultAngularDeflection);
 
-    // False when the shape has no finite size to scale the tolerances to.
-    bool Tessellate(const TopoDS_Shape& shape) const;
+    Outcome Tessellate(const TopoDS_Shape& shape) const;
 
 private:
+    void DivideEdgesOfUnmeshedFaces(const TopoDS_Shape& shape, double linearDeflection) const;
+
     double m_linearDeflectionRatio;
     double m_angularDeflection;
 };

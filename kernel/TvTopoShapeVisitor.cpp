@@ -1,6 +1,7 @@
 #include "kernel/TvTopoShapeVisitor.h"
 
 #include "kernel/CrashSignalGuard.h"
+#include "kernel/MessageSinkPrinter.h"
 #include "kernel/ShapeFileReader.h"
 #include "kernel/ShapeTessellator.h"
 #include "kernel/TessellationReporter.h"
@@ -23,13 +24,23 @@ bool ReadAndReport(TvTopoShapeVisitor& visitor, TopoDS_Shape (*read)(const char*
     // A damaged or hostile file makes Open CASCADE throw, or even fault, from deep inside
     // its readers and algorithms; the caller only learns that the read failed.
     const std::lock_guard<std::recursive_mutex> oneReadAtATime(g_readMutex);
+    MessageSinkPrinter::RouteOpenCascadeMessages();
     const CrashSignalGuard crashGuard;
     try
     {
         OCC_CATCH_SIGNALS
         const TopoDS_Shape shape = read(fileName);
-        if (shape.IsNull() || !ShapeTessellator().Tessellate(shape))
+        if (shape.IsNull())
             return false;
+        switch (ShapeTessellator().Tessellate(shape))
+        {
+        case ShapeTessellator::Outcome::Unbounded:
+            return false;
+        case ShapeTessellator::Outcome::NothingToMesh:
+            return true;
+        case ShapeTessellator::Outcome::Meshed:
+            break;
+        }
         TessellationReporter(visitor).Report(shape);
         return true;
     }

@@ -30,8 +30,9 @@ public:
     // One edge: x, y, z of each point of its open polyline, in order.
     virtual void VisitEdge(const std::vector<float>& polylinePoints);
 
-    // True when the file was read and everything to show has been reported; false when
-    // it is missing, unreadable, damaged or holds no shape. Never throws.
+    // True when the file was read and everything to show has been reported (nothing, for a
+    // model of points or one smaller than the kernel's precision); false when it is
+    // missing, unreadable, damaged or holds no shape. Never throws.
     bool ReadStep(const char* fileName);
     bool ReadIges(const char* fileName);
 };

@@ -221,6 +221,12 @@ bool TvGraphicsWindowX11::makeCurrentImplementation()
     if (!_realized || m_windowGone)
         return false;
     TvXErrorTrap trap(_display);
+    // The toolkit may have destroyed the window without its destroy message reaching us. GLX
+    // does not fail cleanly on a window that is gone: Mesa then takes seconds and builds
+    // buffers of gigabytes before it gives up.
+    XWindowAttributes attributes;
+    if (!windowRequestSucceeds(XGetWindowAttributes(_display, _window, &attributes) && !trap.caughtError()))
+        return false;
     const bool current = glXMakeCurrent(_display, _window, _context) == True;
     if (windowRequestSucceeds(current && !trap.caughtError()))
         return true;

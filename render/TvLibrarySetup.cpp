@@ -1,9 +1,12 @@
 #include "render/TvLibrarySetup.h"
 
+#include "render/TvReadGuard.h"
 #include "render/TvWindowingSystemX11.h"
 
 #include <osg/Notify>
+#include <osg/Version>
 #include <osgDB/FileNameUtils>
+#include <osgDB/FileUtils>
 #include <osgDB/Registry>
 
 #include <dlfcn.h>
@@ -40,12 +43,26 @@ const char* const WrapperLibraries[] = {
     "serializers_osgmanipulator", "serializers_osgsim", "serializers_osgvolume",
 };
 
-std::string ownPluginFolder()
+std::string folderOf(const void* address)
 {
     Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&ownPluginFolder), &info) || !info.dli_fname)
+    if (!dladdr(address, &info) || !info.dli_fname)
         return {};
-    return osgDB::concatPaths(osgDB::getFilePath(info.dli_fname), "brastel-plugins");
+    return osgDB::getRealPath(osgDB::getFilePath(info.dli_fname));
+}
+
+// Our own modules (fbx) beside this library, then the system's OSG plug-in folder beside
+// OSG's own libraries: absolute, whatever the working folder and the environment say.
+std::vector<std::string> moduleFolders()
+{
+    std::vector<std::string> folders;
+    const std::string own = folderOf(reinterpret_cast<const void*>(&moduleFolders));
+    if (!own.empty())
+        folders.push_back(osgDB::concatPaths(own, "brastel-plugins"));
+    const std::string system = folderOf(reinterpret_cast<const void*>(&osgGetVersion));
+    if (!system.empty())
+        folders.push_back(osgDB::concatPaths(system, std::string("osgPlugins-") + osgGetVersion()));
+    return folders;
 }
 
 // Moves the readers that one module added into the given order of their extensions.
@@ -71,27 +88,37 @@ TvLibrarySetup s_librarySetup __attribute__((init_priority(101)));
 
 TvLibrarySetup::TvLibrarySetup()
 {
-    osgDB::Registry* registry = osgDB::Registry::instance();
-    const std::string ownPlugins = ownPluginFolder();
-    if (!ownPlugins.empty())
-        registry->getLibraryFilePathList().push_front(ownPlugins);
-
+    restrictLibraryLookup();
     for (const PluginModule& module : PluginModules)
         loadModule(module.name, module.readerOrder);
-    const std::size_t pluginReaders = registry->getReaderWriterList().size();
+    // From here on, a read that no reader takes is refused before OSG looks for a plug-in:
+    // the wrapper libraries read shaders as they load, which would bring in another one.
+    installReadGuard();
     for (const char* wrapper : WrapperLibraries)
         loadModule(wrapper, {});
-    unloadReadersBeyond(pluginReaders);
+    m_lookup->seal();
     installWindowingSystem();
 }
 
 TvLibrarySetup::~TvLibrarySetup()
 {
     osg::GraphicsContext::getWindowingSystemInterfaces()->removeWindowingSystemInterface(m_windowingSystem.get());
-    // Unloading a module takes its readers out of the registry: mdl first, 3ds last.
     osgDB::Registry* registry = osgDB::Registry::instance();
-    for (auto library = m_loadedLibraries.rbegin(); library != m_loadedLibraries.rend(); ++library)
-        registry->closeLibrary(*library);
+    registry->setReadFileCallback(m_previousReadCallback.get());
+    unloadModules();
+    registry->setFindFileCallback(m_previousLookup.get());
+    registry->setLibraryFilePathList(m_previousLibraryPaths);
+}
+
+void TvLibrarySetup::restrictLibraryLookup()
+{
+    osgDB::Registry* registry = osgDB::Registry::instance();
+    m_previousLibraryPaths = registry->getLibraryFilePathList();
+    m_previousLookup = registry->getFindFileCallback();
+    const std::vector<std::string> folders = moduleFolders();
+    registry->setLibraryFilePathList(osgDB::FilePathList(folders.begin(), folders.end()));
+    m_lookup = new TvLibraryLookup(folders);
+    registry->setFindFileCallback(m_lookup.get());
 }
 
 void TvLibrarySetup::loadModule(const char* module, const ReaderOrder& readerOrder)
@@ -104,25 +131,15 @@ void TvLibrarySetup::loadModule(const char* module, const ReaderOrder& readerOrd
         OSG_WARN << "Brastel: plug-in module " << library << " is missing; its formats are not available" << std::endl;
         return;
     }
-    m_loadedLibraries.push_back(library);
     orderNewReaders(readers, readersBefore, readerOrder);
+    m_modules.push_back({library, {readers.begin() + static_cast<std::ptrdiff_t>(readersBefore), readers.end()}});
 }
 
-// Wrapper libraries may read files while they load (osgText reads its shaders), which makes OSG
-// load further plug-ins. Those leave again so that the registry holds our readers alone; OSG
-// loads them anew, behind every reader of ours, when a file of theirs is read.
-void TvLibrarySetup::unloadReadersBeyond(std::size_t count)
+void TvLibrarySetup::installReadGuard()
 {
     osgDB::Registry* registry = osgDB::Registry::instance();
-    osgDB::Registry::ReaderWriterList& readers = registry->getReaderWriterList();
-    while (readers.size() > count) {
-        const osgDB::ReaderWriter::FormatDescriptionMap extensions = readers.back()->supportedExtensions();
-        registry->removeReaderWriter(readers.back().get());
-        for (const auto& extension : extensions) {
-            if (registry->closeLibrary(registry->createLibraryNameForExtension(extension.first)))
-                break;
-        }
-    }
+    m_previousReadCallback = registry->getReadFileCallback();
+    registry->setReadFileCallback(new TvReadGuard);
 }
 
 void TvLibrarySetup::installWindowingSystem()
@@ -131,4 +148,19 @@ void TvLibrarySetup::installWindowingSystem()
     m_windowingSystem = new TvWindowingSystemX11(osg::GraphicsContext::getWindowingSystemInterfaces()->getWindowingSystemInterface("X11"));
     // The first interface is the one OSG uses when the traits name none.
     interfaces.insert(interfaces.begin(), m_windowingSystem);
+}
+
+// Last module first, and within a module its last reader first, so that the readers leave the
+// registry in the exact reverse of their order there, whether or not the system loader really
+// unloads a module (some stay resident).
+void TvLibrarySetup::unloadModules()
+{
+    osgDB::Registry* registry = osgDB::Registry::instance();
+    for (auto module = m_modules.rbegin(); module != m_modules.rend(); ++module) {
+        for (auto reader = module->readers.rbegin(); reader != module->readers.rend(); ++reader)
+            registry->removeReaderWriter(reader->get());
+        module->readers.clear();
+        registry->closeLibrary(module->library);
+    }
+    m_modules.clear();
 }

@@ -16,7 +16,6 @@
 #include "framework/docking/PaneContextMenu.h"
 #include "framework/document/DocumentArea.h"
 #include "framework/frame/FrameStatusBar.h"
-#include "framework/frame/WindowsDialog.h"
 #include "framework/frame/WindowsMenu.h"
 #include "framework/look/LookManager.h"
 #include "framework/look/RegularFont.h"
@@ -168,7 +167,6 @@ bool CMainFrame::onCreate()
     windowsMenu->enableWindowsDialog(mirocle::ids::WindowManager,
                                      desk::Resources::instance().string(mirocle::ids::WindowManagerString), true);
     windowsMenu->attachTo(menuBar());
-    connect(windowsMenu, &desk::WindowsMenu::commandRequested, this, [this](int id) { routeCommand(id); });
     // Commands the user adds to or removes from menus in the customise dialog.
     (new desk::CustomMenus(this))->attachTo(menuBar());
 
@@ -178,8 +176,7 @@ bool CMainFrame::onCreate()
         m_toolBars->setUserImages(m_userImages.get());
     m_toolBars->setBasicCommands(BasicCommands);
 
-    auto* keyboard = new desk::KeyboardManager(this);
-    keyboard->setCommandRoute([this](int id) { routeCommand(id); });
+    new desk::KeyboardManager(this);
     (new desk::PersonalizedMenus(m_toolBars))->attachTo(menuBar());
 
     connect(&desk::RegularFont::instance(), &desk::RegularFont::settingsChanged, this, &CMainFrame::OnSettingChange);
@@ -215,8 +212,7 @@ void CMainFrame::enableCustomizeButton(desk::CommandToolBar* toolBar)
 
 void CMainFrame::OnWindowManager()
 {
-    desk::WindowsDialog dialog(documentArea()->tabGroups(), false, this);
-    dialog.exec();
+    showWindowsDialog();
 }
 
 // Modeless; the dialog frees itself when it closes.

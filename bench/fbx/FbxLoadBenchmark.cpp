@@ -1,8 +1,9 @@
 // Load time and peak memory of a large FBX file: through the fbx module (the registry's
-// reader, as the viewer loads it) against Assimp's import alone, each measured in a child
-// process of its own so that one run's peak does not hide the other's. The reader imports in
-// a further child process, so its memory is given twice: the peak of the loading process
-// itself (what the viewer keeps) and the peak of the largest process of the run.
+// reader) against Assimp's import alone, each measured in a child process of its own so that
+// one run's peak does not hide the other's. The module is loaded without the rendering
+// library, so it imports in the measuring process itself; render_view_bench measures what the
+// rendering library's reader process adds. Memory is given twice: the peak of the loading
+// process and the peak of the largest process of the run.
 #include "render/fbx/FbxSceneImporter.h"
 
 #include <assimp/Exporter.hpp>

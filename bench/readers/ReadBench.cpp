@@ -4,6 +4,7 @@
 // each starts from the same state and its peak memory is its own.
 //
 //   read-bench [--runs N] [FILE.step|FILE.iges ...]   (default: the shipped sample part)
+#include "bench/MedianOf.h"
 #include "kernel/ShapeFileReader.h"
 #include "kernel/ShapeTessellator.h"
 #include "kernel/TessellationReporter.h"
@@ -100,22 +101,13 @@ Sample InChild(const std::function<void(Sample&)>& work)
     return sample;
 }
 
-Sample Median(std::vector<Sample> samples)
+Sample Median(const std::vector<Sample>& samples)
 {
-    const auto middle = [&samples](auto member) {
-        std::sort(samples.begin(), samples.end(),
-                  [member](const Sample& a, const Sample& b) { return a.*member < b.*member; });
-        return samples[samples.size() / 2].*member;
-    };
     Sample median;
     median.ok = std::all_of(samples.begin(), samples.end(), [](const Sample& s) { return s.ok; });
-    median.coldSeconds = middle(&Sample::coldSeconds);
-    median.seconds = middle(&Sample::seconds);
-    median.cpuSeconds = middle(&Sample::cpuSeconds);
-    median.peakMegabytes = middle(&Sample::peakMegabytes);
-    median.triangles = middle(&Sample::triangles);
-    median.deviationRatio = middle(&Sample::deviationRatio);
-    median.layerSeconds = middle(&Sample::layerSeconds);
+    for (auto member : {&Sample::coldSeconds, &Sample::seconds, &Sample::cpuSeconds, &Sample::peakMegabytes,
+                        &Sample::triangles, &Sample::deviationRatio, &Sample::layerSeconds})
+        median.*member = medianOf(samples, member);
     return median;
 }
 
@@ -165,11 +157,15 @@ void MeasureLayer(const TopoDS_Shape& shape, Sample& sample)
     }
 }
 
-// (a) Open CASCADE alone: read and mesh with the kernel's settings.
-bool ReadAndMesh(const std::string& path, Sample& sample)
+bool Meshes(const TopoDS_Shape& shape, const Vessik::ShapeTessellator& tessellator = Vessik::ShapeTessellator())
 {
-    const TopoDS_Shape shape = ReadShape(path);
-    return !shape.IsNull() && Vessik::ShapeTessellator().Tessellate(shape);
+    return !shape.IsNull() && tessellator.Tessellate(shape) == Vessik::ShapeTessellator::Outcome::Meshed;
+}
+
+// (a) Open CASCADE alone: read and mesh with the kernel's settings.
+bool ReadAndMesh(const std::string& path, Sample&)
+{
+    return Meshes(ReadShape(path));
 }
 
 // (b) The whole road: registry, our reader, the kernel, the shape visitor's geode.
@@ -196,7 +192,7 @@ void ColdAndWarm(const std::function<bool(Sample&)>& read, Sample& sample)
 void MeshThenLayer(const std::string& path, Sample& sample)
 {
     const TopoDS_Shape shape = ReadShape(path);
-    sample.ok = !shape.IsNull() && Vessik::ShapeTessellator().Tessellate(shape);
+    sample.ok = Meshes(shape);
     MeasureMesh(shape, sample);
     MeasureLayer(shape, sample);
 }
@@ -208,7 +204,7 @@ void MeshWith(const std::string& path, double linearRatio, double angle, Sample&
     Vessik::ShapeTessellator().Tessellate(shape); // sets up the meshing threads
     BRepTools::Clean(shape);
     const auto start = std::chrono::steady_clock::now();
-    sample.ok = !shape.IsNull() && Vessik::ShapeTessellator(linearRatio, angle).Tessellate(shape);
+    sample.ok = Meshes(shape, Vessik::ShapeTessellator(linearRatio, angle));
     sample.seconds = Seconds(start);
     if (sample.ok)
         MeasureMesh(shape, sample);

@@ -78,7 +78,7 @@ public:
 
     // Document templates, in registration order; the application owns them.
     void addDocumentTemplate(std::unique_ptr<DocumentTemplate> docTemplate);
-    const std::vector<std::unique_ptr<DocumentTemplate>>& documentTemplates() const
+    const std::vector<std::unique_ptr<DocumentTemplate>>& documentTemplates() const override
     {
         return m_templates;
     }

@@ -7,6 +7,8 @@
 #include "framework/bars/ToolBarImages.h"
 #include "framework/bars/ToolBarManager.h"
 #include "framework/core/CommandAction.h"
+#include "framework/core/Resources.h"
+#include "framework/docking/PaneContextMenu.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -126,10 +128,13 @@ void CustomizeDialog::addCommand(const QString& category, int id, const QString&
 
 void CustomizeDialog::collectFromMenus(QWidget* owner, const QString& category)
 {
+    // The item the pane menu stands in for is no command of its own.
+    const PaneContextMenu* paneMenu = m_frame->findChild<PaneContextMenu*>();
+    const int placeholder = paneMenu ? paneMenu->placeholderCommand() : 0;
     for (QAction* action : owner->actions()) {
         if (QMenu* submenu = action->menu()) {
             collectFromMenus(submenu, category.isEmpty() ? plain(action->text()) : category);
-        } else if (commandIdOf(action) > 0 && !category.isEmpty()) {
+        } else if (commandIdOf(action) > 0 && commandIdOf(action) != placeholder && !category.isEmpty()) {
             addCommand(category, commandIdOf(action), action->text(), action->icon());
         }
     }
@@ -436,39 +441,61 @@ void CustomizeDialog::resetToolbar(CommandToolBar* toolBar)
 QWidget* CustomizeDialog::buildKeyboardPage()
 {
     auto* page = new QWidget;
+    m_keyTable = new QComboBox(page);
+    m_keyTable->setObjectName(QStringLiteral("keyboardTable"));
+    for (int table : m_keyboard ? m_keyboard->tables() : QList<int>())
+        m_keyTable->addItem(m_keyboard->tableName(table), table);
+    m_keyTable->setCurrentIndex(qMax(0, m_keyTable->findData(m_keyboard ? m_keyboard->activeTable() : 0)));
     m_keyCategory = new QComboBox(page);
+    m_keyCategory->setObjectName(QStringLiteral("keyboardCategory"));
     m_keyCategory->addItems(categories());
     m_keyCommands = new QListWidget(page);
+    m_keyCommands->setObjectName(QStringLiteral("keyboardCommands"));
     m_currentKeys = new QListWidget(page);
+    m_currentKeys->setObjectName(QStringLiteral("currentKeys"));
     m_newKey = new QKeySequenceEdit(page);
+    m_newKey->setObjectName(QStringLiteral("newKey"));
+    m_keyOwner = new QLabel(page);
+    m_keyOwner->setObjectName(QStringLiteral("keyAssignedTo"));
     auto* assign = new QPushButton(tr("&Assign"), page);
     auto* remove = new QPushButton(tr("&Remove"), page);
     auto* resetAll = new QPushButton(tr("Reset A&ll"), page);
-    auto* layout = new QGridLayout(page);
-    layout->addWidget(new QLabel(tr("Category:"), page), 0, 0);
-    layout->addWidget(m_keyCategory, 1, 0);
-    layout->addWidget(new QLabel(tr("Commands:"), page), 2, 0);
-    layout->addWidget(m_keyCommands, 3, 0, 3, 1);
-    layout->addWidget(new QLabel(tr("Current keys:"), page), 0, 1);
-    layout->addWidget(m_currentKeys, 1, 1, 2, 1);
-    layout->addWidget(new QLabel(tr("Press new shortcut key:"), page), 3, 1);
-    layout->addWidget(m_newKey, 4, 1);
+
+    auto* commands = new QVBoxLayout;
+    commands->addWidget(new QLabel(tr("Set accelerator for:"), page));
+    commands->addWidget(m_keyTable);
+    commands->addWidget(new QLabel(tr("Category:"), page));
+    commands->addWidget(m_keyCategory);
+    commands->addWidget(new QLabel(tr("Commands:"), page));
+    commands->addWidget(m_keyCommands, 1);
+    auto* keys = new QVBoxLayout;
+    keys->addWidget(new QLabel(tr("Current keys:"), page));
+    keys->addWidget(m_currentKeys, 1);
+    keys->addWidget(new QLabel(tr("Press new shortcut key:"), page));
+    keys->addWidget(m_newKey);
+    keys->addWidget(m_keyOwner);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(assign);
     buttons->addWidget(remove);
     buttons->addWidget(resetAll);
-    layout->addLayout(buttons, 5, 1);
+    keys->addLayout(buttons);
+    auto* layout = new QHBoxLayout(page);
+    layout->addLayout(commands, 1);
+    layout->addLayout(keys, 1);
+
+    connect(m_keyTable, &QComboBox::currentIndexChanged, this, &CustomizeDialog::showKeysOfSelected);
     connect(m_keyCategory, &QComboBox::currentTextChanged, this,
             [this](const QString& category) { showCategory(m_keyCommands, category); });
     connect(m_keyCommands, &QListWidget::currentRowChanged, this, &CustomizeDialog::showKeysOfSelected);
+    connect(m_newKey, &QKeySequenceEdit::keySequenceChanged, this, &CustomizeDialog::showOwnerOfNewKey);
     connect(assign, &QPushButton::clicked, this, [this] {
-        if (m_keyboard && m_keyboard->assign(selectedKeyboardCommand(), m_newKey->keySequence()))
+        if (m_keyboard && m_keyboard->assign(selectedKeyTable(), selectedKeyboardCommand(), newKey()))
             m_newKey->clear();
         showKeysOfSelected();
     });
     connect(remove, &QPushButton::clicked, this, [this] {
         if (m_keyboard && m_currentKeys->currentItem())
-            m_keyboard->remove(selectedKeyboardCommand(),
+            m_keyboard->remove(selectedKeyTable(), selectedKeyboardCommand(),
                                QKeySequence(m_currentKeys->currentItem()->text(), QKeySequence::NativeText));
         showKeysOfSelected();
     });
@@ -478,8 +505,14 @@ QWidget* CustomizeDialog::buildKeyboardPage()
         showKeysOfSelected();
     });
     showCategory(m_keyCommands, m_keyCategory->currentText());
+    showOwnerOfNewKey();
     page->setEnabled(m_keyboard);
     return page;
+}
+
+int CustomizeDialog::selectedKeyTable() const
+{
+    return m_keyTable->currentData().toInt();
 }
 
 int CustomizeDialog::selectedKeyboardCommand() const
@@ -488,13 +521,44 @@ int CustomizeDialog::selectedKeyboardCommand() const
     return item ? item->data(Qt::UserRole).toInt() : 0;
 }
 
+// The first key pressed in the field: one key per assignment.
+QKeySequence CustomizeDialog::newKey() const
+{
+    const QKeySequence typed = m_newKey->keySequence();
+    return typed.isEmpty() ? QKeySequence() : QKeySequence(typed[0]);
+}
+
 void CustomizeDialog::showKeysOfSelected()
 {
     m_currentKeys->clear();
-    if (!m_keyboard)
-        return;
-    for (const QKeySequence& key : m_keyboard->keys(selectedKeyboardCommand()))
-        m_currentKeys->addItem(key.toString(QKeySequence::NativeText));
+    if (m_keyboard) {
+        for (const QKeySequence& key : m_keyboard->keys(selectedKeyTable(), selectedKeyboardCommand()))
+            m_currentKeys->addItem(key.toString(QKeySequence::NativeText));
+    }
+    showOwnerOfNewKey();
+}
+
+// Before a key is given to another command, the user sees which command has it now.
+void CustomizeDialog::showOwnerOfNewKey()
+{
+    const int owner = m_keyboard ? m_keyboard->commandForKey(selectedKeyTable(), newKey()) : 0;
+    if (newKey().isEmpty())
+        m_keyOwner->setText(QString());
+    else if (owner == 0)
+        m_keyOwner->setText(tr("Currently assigned to: [unassigned]"));
+    else
+        m_keyOwner->setText(tr("Currently assigned to: %1").arg(commandName(owner)));
+}
+
+QString CustomizeDialog::commandName(int id) const
+{
+    for (const Command& each : m_commands) {
+        if (each.id == id)
+            return each.text;
+    }
+    // A command no menu offers goes by its tooltip text.
+    const QString tooltip = Resources::instance().commandTooltip(id);
+    return tooltip.isEmpty() ? QString::number(id) : tooltip;
 }
 
 QWidget* CustomizeDialog::buildMenusPage()

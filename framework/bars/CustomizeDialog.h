@@ -10,7 +10,9 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QKeySequence;
 class QKeySequenceEdit;
+class QLabel;
 class QListWidget;
 class QMainWindow;
 class QMenu;
@@ -86,7 +88,11 @@ private:
     CommandToolBar* selectedToolbar() const;
     void updateToolbarButtons();
     void showKeysOfSelected();
+    void showOwnerOfNewKey();
+    int selectedKeyTable() const;
     int selectedKeyboardCommand() const;
+    QKeySequence newKey() const;
+    QString commandName(int id) const;
     void applyOptions();
     QWidget* buildAppearanceBox(QWidget* page);
     void fillButtonList();
@@ -121,10 +127,12 @@ private:
     QComboBox* m_menuChoice = nullptr;
     QListWidget* m_menuItems = nullptr;
     QList<QPointer<QMenu>> m_menuChoices;
+    QComboBox* m_keyTable = nullptr;
     QComboBox* m_keyCategory = nullptr;
     QListWidget* m_keyCommands = nullptr;
     QListWidget* m_currentKeys = nullptr;
     QKeySequenceEdit* m_newKey = nullptr;
+    QLabel* m_keyOwner = nullptr;
     QCheckBox* m_recentFirst = nullptr;
     QCheckBox* m_fullAfterDelay = nullptr;
     QCheckBox* m_largeIcons = nullptr;

@@ -2,8 +2,11 @@
 
 #include "framework/bars/CommandToolBar.h"
 #include "framework/bars/CustomMenus.h"
+#include "framework/bars/MenuBarNavigation.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QScreen>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QLayout>
@@ -94,6 +97,7 @@ private:
 
 DockableMenuBar::DockableMenuBar(QWidget* parent)
     : QToolBar(tr("Menu Bar"), parent)
+    , m_navigation(new MenuBarNavigation(this, parent))
 {
     setObjectName(QStringLiteral("menuBar"));
     setAllowedAreas(Qt::AllToolBarAreas);
@@ -184,6 +188,7 @@ void DockableMenuBar::rebuild()
         m_buttons << button;
     }
     addWidget(panel);
+    m_navigation->setItems(m_buttons);
     applyStyle();
 }
 
@@ -192,6 +197,7 @@ void DockableMenuBar::forwardChoice(QAction* action)
     // A menu opened from here is not the menu bar's popup, so the bar may not hear of the
     // choice; tell it once the choice is over, unless it heard of it after all.
     QPointer<QAction> chosen = action;
+    m_navigation->leaveKeyboardMode();
     QTimer::singleShot(0, this, [this, chosen] {
         auto* bar = qobject_cast<QMenuBar*>(m_source.data());
         if (bar && chosen && m_barHeard != chosen)
@@ -222,8 +228,34 @@ bool DockableMenuBar::eventFilter(QObject* watched, QEvent* event)
         updateWrapWidth();
     } else if (type == QEvent::StatusTip && watched != window()) {
         return true;   // prompts reach the frame through sendPrompt only
+    } else if (type == QEvent::ToolTip && !m_placingTip && m_style.testFlag(Tooltips)) {
+        if (auto* menu = qobject_cast<QMenu*>(watched))
+            return showItemTip(menu, static_cast<QHelpEvent*>(event));
     }
     return QToolBar::eventFilter(watched, event);
+}
+
+// The menu shows its item's tooltip, which then moves beside the menu, level with the item:
+// at the pointer it would cover the item below.
+bool DockableMenuBar::showItemTip(QMenu* menu, QHelpEvent* help)
+{
+    m_placingTip = true;
+    QCoreApplication::sendEvent(menu, help);
+    m_placingTip = false;
+    QAction* item = menu->actionAt(help->pos());
+    QWidget* tip = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->inherits("QTipLabel") && window->isVisible())
+            tip = window;
+    }
+    if (!item || !tip)
+        return true;
+    const QRect menuOnScreen(menu->mapToGlobal(QPoint(0, 0)), menu->size());
+    QPoint at(menuOnScreen.right() + 1, menuOnScreen.top() + menu->actionGeometry(item).top());
+    if (at.x() + tip->width() > menu->screen()->availableGeometry().right())
+        at.setX(menuOnScreen.left() - tip->width());
+    tip->move(at);
+    return true;
 }
 
 // The frame stays the parent while the bar floats; window() would be the bar itself then.

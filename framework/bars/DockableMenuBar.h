@@ -5,17 +5,21 @@
 #include <QAction>
 #include <QToolBar>
 
+class QHelpEvent;
 class QMenu;
 class QMimeData;
 class QToolButton;
 
 namespace desk {
 
+class MenuBarNavigation;
+
 // A menu bar that docks like a toolbar on any side of the frame or floats. It shows
 // the top-level items of its source (a menu, or a hidden QMenuBar that the frame fills)
 // and follows the source when its items change, for instance when the frame shows
 // another document type's menu. A command dragged from the customise dialog onto an
-// item joins that item's menu (when the frame keeps the user's menu changes).
+// item joins that item's menu (when the frame keeps the user's menu changes). It is navigated
+// like a menu bar (MenuBarNavigation); an item's tooltip shows beside its menu.
 class DockableMenuBar : public QToolBar {
     Q_OBJECT
 public:
@@ -50,6 +54,7 @@ private:
     void updateWrapWidth();
     void sendPrompt(const QString& prompt);
     void forwardChoice(QAction* action);
+    bool showItemTip(QMenu* menu, QHelpEvent* help);
     // The menu of the item under pos that can take a dropped command, or null.
     QMenu* dropTargetAt(const QPoint& pos, const QMimeData* data) const;
 
@@ -59,6 +64,8 @@ private:
     QWidget* m_items = nullptr;   // holds the item buttons and lays them out in rows
     bool m_rebuildPending = false;
     QPointer<QAction> m_barHeard;
+    MenuBarNavigation* m_navigation;
+    bool m_placingTip = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(DockableMenuBar::PaneStyle)

@@ -1,10 +1,39 @@
 #include "framework/bars/KeyboardManager.h"
 
+#include "framework/core/Resources.h"
+
 #include <QSettings>
 #include <QShortcut>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace desk {
+
+namespace {
+
+QKeySequence keyOf(const Accelerator& accelerator)
+{
+    return QKeySequence(accelerator.keys, QKeySequence::PortableText);
+}
+
+// One entry of a saved table: the keys, then "=" and the command ("Ctrl+O=57601").
+QString entryText(const Accelerator& accelerator)
+{
+    return keyOf(accelerator).toString(QKeySequence::PortableText) + QLatin1Char('=')
+           + QString::number(accelerator.commandId);
+}
+
+bool readEntry(const QString& text, Accelerator& accelerator)
+{
+    const int split = text.lastIndexOf(QLatin1Char('='));
+    bool ok = false;
+    accelerator.commandId = text.mid(split + 1).toInt(&ok);
+    accelerator.keys = text.left(split);
+    return split > 0 && ok && accelerator.commandId > 0 && !keyOf(accelerator).isEmpty();
+}
+
+} // namespace
 
 KeyboardManager::KeyboardManager(QWidget* window)
     : QObject(window)
@@ -19,72 +48,124 @@ KeyboardManager* KeyboardManager::of(const QWidget* window)
                   : nullptr;
 }
 
-void KeyboardManager::setDefaultKeys(int commandId, const QList<QKeySequence>& keys)
+void KeyboardManager::addTable(int tableId, const QString& name)
 {
-    m_defaultKeys[commandId] = keys;
+    const AcceleratorTable* resource = Resources::instance().accelerators(tableId);
+    const AcceleratorTable original = resource ? *resource : AcceleratorTable();
+    m_tables[tableId] = Table{name, int(m_tables.size()), original, original};
+    if (m_tables.size() == 1)
+        setActiveTable(tableId);
 }
 
-int KeyboardManager::commandForKey(const QKeySequence& key) const
+QList<int> KeyboardManager::tables() const
 {
-    for (const auto* table : {&m_defaultKeys, &m_userKeys}) {
-        for (auto it = table->begin(); it != table->end(); ++it) {
-            if (it.value().contains(key))
-                return it.key();
-        }
+    QList<int> ids;
+    for (const auto& [id, each] : m_tables)
+        ids << id;
+    std::sort(ids.begin(), ids.end(), [this](int a, int b) { return table(a)->order < table(b)->order; });
+    return ids;
+}
+
+QString KeyboardManager::tableName(int tableId) const
+{
+    const Table* found = table(tableId);
+    return found ? found->name : QString();
+}
+
+KeyboardManager::Table* KeyboardManager::table(int tableId)
+{
+    auto found = m_tables.find(tableId);
+    return found == m_tables.end() ? nullptr : &found->second;
+}
+
+const KeyboardManager::Table* KeyboardManager::table(int tableId) const
+{
+    auto found = m_tables.find(tableId);
+    return found == m_tables.end() ? nullptr : &found->second;
+}
+
+void KeyboardManager::setActiveTable(int tableId)
+{
+    if (tableId == m_activeTable || !hasTable(tableId))
+        return;
+    m_activeTable = tableId;
+    rebuildShortcuts();
+}
+
+int KeyboardManager::commandForKey(int tableId, const QKeySequence& key) const
+{
+    const Table* found = table(tableId);
+    if (!found || key.isEmpty())
+        return 0;
+    for (const Accelerator& accelerator : found->current) {
+        if (keyOf(accelerator) == key)
+            return accelerator.commandId;
     }
     return 0;
 }
 
-bool KeyboardManager::assign(int commandId, const QKeySequence& key)
+QList<QKeySequence> KeyboardManager::keys(int tableId, int commandId) const
 {
-    if (key.isEmpty() || commandId <= 0)
+    QList<QKeySequence> result;
+    if (const Table* found = table(tableId)) {
+        for (const Accelerator& accelerator : found->current) {
+            if (accelerator.commandId == commandId)
+                result << keyOf(accelerator);
+        }
+    }
+    return result;
+}
+
+bool KeyboardManager::assign(int tableId, int commandId, const QKeySequence& key)
+{
+    Table* found = table(tableId);
+    if (!found || key.isEmpty() || commandId <= 0)
         return false;
-    const int owner = commandForKey(key);
-    if (owner == commandId)
-        return true;
-    if (owner != 0)
-        return false;
-    m_userKeys[commandId] << key;
+    AcceleratorTable& current = found->current;
+    // A key runs one command: it leaves the command it belonged to.
+    current.erase(std::remove_if(current.begin(), current.end(),
+                                 [&key](const Accelerator& each) { return keyOf(each) == key; }),
+                  current.end());
+    current.push_back({key.toString(QKeySequence::PortableText), commandId});
     rebuildShortcuts();
     return true;
 }
 
-void KeyboardManager::remove(int commandId, const QKeySequence& key)
+void KeyboardManager::remove(int tableId, int commandId, const QKeySequence& key)
 {
-    auto found = m_userKeys.find(commandId);
-    if (found == m_userKeys.end() || !found->removeAll(key))
+    Table* found = table(tableId);
+    if (!found)
         return;
-    if (found->isEmpty())
-        m_userKeys.erase(found);
+    AcceleratorTable& current = found->current;
+    const auto gone = std::remove_if(current.begin(), current.end(), [&](const Accelerator& each) {
+        return each.commandId == commandId && keyOf(each) == key;
+    });
+    if (gone == current.end())
+        return;
+    current.erase(gone, current.end());
     rebuildShortcuts();
 }
 
 void KeyboardManager::resetAll()
 {
-    m_userKeys.clear();
+    for (auto& [id, each] : m_tables)
+        each.current = each.original;
     rebuildShortcuts();
-}
-
-QList<QKeySequence> KeyboardManager::keys(int commandId) const
-{
-    return m_defaultKeys.value(commandId) + m_userKeys.value(commandId);
 }
 
 void KeyboardManager::rebuildShortcuts()
 {
     qDeleteAll(m_shortcuts);
     m_shortcuts.clear();
-    if (m_window) {
-        for (auto it = m_userKeys.begin(); it != m_userKeys.end(); ++it) {
-            const int id = it.key();
-            for (const QKeySequence& key : it.value()) {
-                auto* shortcut = new QShortcut(key, m_window, nullptr, nullptr, Qt::WindowShortcut);
-                connect(shortcut, &QShortcut::activated, this, [this, id] {
-                    if (m_route)
-                        m_route(id);
-                });
-                m_shortcuts << shortcut;
-            }
+    const Table* active = table(m_activeTable);
+    if (m_window && active) {
+        for (const Accelerator& accelerator : active->current) {
+            auto* shortcut = new QShortcut(keyOf(accelerator), m_window, nullptr, nullptr, Qt::ApplicationShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this, id = accelerator.commandId] {
+                if (m_route)
+                    m_route(id);
+            });
+            m_shortcuts << shortcut;
         }
     }
     emit keysChanged();
@@ -94,28 +175,35 @@ void KeyboardManager::save(QSettings& settings) const
 {
     settings.beginGroup(QStringLiteral("Keyboard"));
     settings.remove(QString());
-    for (auto it = m_userKeys.begin(); it != m_userKeys.end(); ++it) {
-        QStringList texts;
-        for (const QKeySequence& key : it.value())
-            texts << key.toString(QKeySequence::PortableText);
-        settings.setValue(QString::number(it.key()), texts);
+    for (const auto& [id, each] : m_tables) {
+        const auto sameEntry = [](const Accelerator& a, const Accelerator& b) {
+            return a.commandId == b.commandId && keyOf(a) == keyOf(b);
+        };
+        if (std::equal(each.current.begin(), each.current.end(), each.original.begin(), each.original.end(), sameEntry))
+            continue;
+        QStringList entries;
+        for (const Accelerator& accelerator : each.current)
+            entries << entryText(accelerator);
+        settings.setValue(QString::number(id), entries);
     }
     settings.endGroup();
 }
 
 void KeyboardManager::load(QSettings& settings)
 {
-    m_userKeys.clear();
+    for (auto& [id, each] : m_tables)
+        each.current = each.original;
     settings.beginGroup(QStringLiteral("Keyboard"));
     for (const QString& name : settings.childKeys()) {
-        bool ok = false;
-        const int id = name.toInt(&ok);
-        if (!ok || id <= 0)
-            continue;   // not ours: ignore rather than fail the whole workspace
+        Table* found = table(name.toInt());
+        if (!found)
+            continue;   // not a table of this frame: ignored rather than failing the workspace
+        found->current.clear();
         for (const QString& text : settings.value(name).toStringList()) {
-            const QKeySequence key = QKeySequence::fromString(text, QKeySequence::PortableText);
-            if (!key.isEmpty() && commandForKey(key) == 0)
-                m_userKeys[id] << key;
+            Accelerator accelerator;
+            // A damaged entry, or a key already taken, is left out.
+            if (readEntry(text, accelerator) && commandForKey(name.toInt(), keyOf(accelerator)) == 0)
+                found->current.push_back(accelerator);
         }
     }
     settings.endGroup();

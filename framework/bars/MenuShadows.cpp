@@ -1,6 +1,7 @@
 #include "framework/bars/MenuShadows.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLinearGradient>
 #include <QMenu>
@@ -12,6 +13,20 @@ namespace desk {
 namespace {
 
 bool shadowsOn = false;
+
+// What lay beneath the menu closed last. A menu opened right after it (the next title's, the
+// next submenu) may find the closed menu still on the screen, not yet drawn over.
+struct ClosedMenu {
+    QRect rect;
+    QPixmap beneath;
+    QElapsedTimer closed;
+};
+ClosedMenu& lastClosed()
+{
+    static ClosedMenu menu;
+    return menu;
+}
+constexpr int RecentlyClosedMs = 500;
 
 // Lies over the whole menu, above its items, and paints only the shadow margin: the
 // screen as it was under the menu, darkened towards the menu's edge.
@@ -31,8 +46,25 @@ public:
         m_background = screen ? screen->grabWindow(0, globalRect.x(), globalRect.y(), globalRect.width(),
                                                    globalRect.height())
                               : QPixmap();
+        const ClosedMenu& closed = lastClosed();
+        const QRect stale = closed.rect & globalRect;
+        if (!m_background.isNull() && !stale.isEmpty() && closed.closed.isValid()
+            && closed.closed.elapsed() < RecentlyClosedMs) {
+            QPainter painter(&m_background);
+            painter.drawPixmap(stale.translated(-globalRect.topLeft()), closed.beneath,
+                               stale.translated(-closed.rect.topLeft()));
+        }
+        m_globalRect = globalRect;
         setGeometry(parentWidget()->rect());
         raise();
+    }
+
+    void remember() const
+    {
+        ClosedMenu& closed = lastClosed();
+        closed.rect = m_globalRect;
+        closed.beneath = m_background;
+        closed.closed.start();
     }
 
 protected:
@@ -66,6 +98,7 @@ protected:
 
 private:
     QPixmap m_background;
+    QRect m_globalRect;
 };
 
 void fit(QMenu* menu)
@@ -113,6 +146,9 @@ bool MenuShadows::eventFilter(QObject* watched, QEvent* event)
             overlay = new ShadowOverlay(menu);
         overlay->takeBackground(menu->geometry());
         overlay->show();
+    } else if (event->type() == QEvent::Hide) {
+        if (const auto* overlay = menu->findChild<ShadowOverlay*>(QStringLiteral("menuShadow"), Qt::FindDirectChildrenOnly))
+            overlay->remember();
     }
     return false;
 }

@@ -43,15 +43,16 @@ void PaneContextMenu::fill(QMenu* menu)
         return;
     menu->addSeparator();
     const QString label = m_options.customizeLabel.isEmpty() ? tr("Customize...") : m_options.customizeLabel;
-    QAction* customize = makeCommandAction(m_options.customizeCommand, label, menu);
-    menu->addAction(customize);
-    connect(customize, &QAction::triggered, this, [this] { emit commandRequested(m_options.customizeCommand); });
+    menu->addAction(makeCommandAction(m_options.customizeCommand, label, menu));
 }
 
 QMenu* PaneContextMenu::createMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     fill(menu);
+    QAction* customize = m_options.customizeCommand ? findCommandAction(menu, m_options.customizeCommand) : nullptr;
+    if (customize)
+        connect(customize, &QAction::triggered, this, [this] { emit commandRequested(m_options.customizeCommand); });
     return menu;
 }
 

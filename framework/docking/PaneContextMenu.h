@@ -29,12 +29,16 @@ public:
 
     PaneContextMenu(DockingManager* manager, const Options& options);
 
-    // Adds the items to a menu.
+    // Adds the items to a menu. The customise item carries its command id, as the items of
+    // the frame's menus do, and the frame routes it from there.
     void fill(QMenu* menu);
+    // The pane menu of its own (the right-click one), whose customise item asks for its
+    // command through commandRequested.
     QMenu* createMenu(QWidget* parent);
     // Watches the menus of the source (a menu bar or menu, and their submenus) for the
     // placeholder item and shows the pane items in its place while a menu is open.
     void attachTo(QWidget* menuSource);
+    int placeholderCommand() const { return m_options.placeholderCommand; }
 
 signals:
     void commandRequested(int id);

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 class QPrinter;
 
 namespace desk {
@@ -38,6 +41,8 @@ public:
     virtual void preLoadState() = 0; // before the main frame restores the saved workspace
 
     virtual Document* openDocumentFile(const QString& path) = 0;
+    // The registered document types, in registration order.
+    virtual const std::vector<std::unique_ptr<DocumentTemplate>>& documentTemplates() const = 0;
     // Where new document windows go: the main frame's document area, if there is a main frame.
     virtual DocumentArea* documentArea() const = 0;
 

@@ -1,5 +1,6 @@
 #include "framework/frame/MainFrame.h"
 
+#include "framework/bars/KeyboardManager.h"
 #include "framework/core/CommandIds.h"
 #include "framework/core/Profile.h"
 #include "framework/core/RecentFileList.h"
@@ -10,6 +11,7 @@
 #include "framework/document/DocumentArea.h"
 #include "framework/document/DocumentTemplate.h"
 #include "framework/document/View.h"
+#include "framework/frame/WindowsDialog.h"
 #include "framework/frame/WorkspaceState.h"
 
 #include <QAction>
@@ -127,10 +129,37 @@ bool MainFrame::loadFrame(int resourceId)
     create(); // the native window, hidden until shown
     if (!onCreate())
         return false;
+    giveTablesToKeyboardManager();
     if (ApplicationServices* app = ApplicationServices::instance())
         app->preLoadState();
     loadWorkspace();
     return true;
+}
+
+// A keyboard manager that the frame made while it was created keeps the accelerator tables
+// from then on, the user's changes to them included, and runs their keys.
+void MainFrame::giveTablesToKeyboardManager()
+{
+    KeyboardManager* keyboard = KeyboardManager::of(this);
+    if (!keyboard)
+        return;
+    installAccelerators(0);
+    keyboard->setCommandRoute([this](int id) { routeCommand(id); });
+    keyboard->addTable(m_resourceId, tr("Default"));
+    if (ApplicationServices* app = ApplicationServices::instance()) {
+        for (const auto& type : app->documentTemplates()) {
+            if (Resources::instance().accelerators(type->resourceId()))
+                keyboard->addTable(type->resourceId(), type->documentString(DocumentTemplate::DocumentName));
+        }
+    }
+    keyboard->setActiveTable(acceleratorTableOf(activeChildFrame()));
+}
+
+// The active document type's table, or the frame's when the type has none.
+int MainFrame::acceleratorTableOf(const ChildFrame* frame) const
+{
+    const int typeTable = frame ? frame->menuId() : 0;
+    return typeTable && Resources::instance().accelerators(typeTable) ? typeTable : m_resourceId;
 }
 
 bool MainFrame::onCreate()
@@ -251,6 +280,23 @@ void MainFrame::onWindowNew()
         document->documentTemplate()->createNewWindow(document);
 }
 
+void MainFrame::showWindowsDialog()
+{
+    WindowsDialog dialog(m_area->tabGroups(), false, this);
+    connect(&dialog, &WindowsDialog::saveRequested, this, [](const QList<QWidget*>& windows) {
+        std::vector<Document*> documents;
+        for (QWidget* window : windows) {
+            auto* frame = qobject_cast<ChildFrame*>(window);
+            Document* document = frame ? frame->document() : nullptr;
+            if (document && std::find(documents.begin(), documents.end(), document) == documents.end())
+                documents.push_back(document);
+        }
+        for (Document* document : documents)
+            document->doFileSave();
+    });
+    dialog.exec();
+}
+
 bool MainFrame::closeAllDocuments()
 {
     std::vector<Document*> documents;
@@ -351,16 +397,18 @@ bool MainFrame::takeFileDrop(QDropEvent* event)
     return true;
 }
 
+// The frame's own shortcuts for a table, while no keyboard manager keeps the tables.
 void MainFrame::installAccelerators(int tableId)
 {
     for (QShortcut* shortcut : m_accelerators)
         delete shortcut;
     m_accelerators.clear();
+    m_acceleratorTable = tableId;
     const AcceleratorTable* table = Resources::instance().accelerators(tableId);
     if (!table)
         return;
     for (const Accelerator& accelerator : *table) {
-        auto* shortcut = new QShortcut(QKeySequence(accelerator.keys), this);
+        auto* shortcut = new QShortcut(QKeySequence(accelerator.keys, QKeySequence::PortableText), this);
         shortcut->setContext(Qt::ApplicationShortcut);
         const int id = accelerator.commandId;
         connect(shortcut, &QShortcut::activated, this, [this, id] { routeCommand(id); });
@@ -388,6 +436,10 @@ void MainFrame::onActiveFrameChanged(ChildFrame* frame)
                                                                            : m_resourceId;
     if (menuId != m_shownMenuId)
         showMenu(menuId);
+    if (KeyboardManager* keyboard = KeyboardManager::of(this))
+        keyboard->setActiveTable(acceleratorTableOf(frame));
+    else if (acceleratorTableOf(frame) != m_acceleratorTable)
+        installAccelerators(acceleratorTableOf(frame));
     updateFrameTitle();
     if (frame)
         connect(frame, &ChildFrame::titleChanged, this, &MainFrame::updateFrameTitle,

@@ -69,6 +69,9 @@ public:
 
     // New Window (57648): another window on the active document.
     void onWindowNew();
+    // The windows-management dialog, modal; its Save saves the documents of the chosen
+    // windows as the Save command does, each document once.
+    void showWindowsDialog();
 
     // Closes every document window (asking to save modified documents); false on cancel.
     bool closeAllDocuments();
@@ -83,6 +86,8 @@ protected:
 
 private:
     void installAccelerators(int tableId);
+    void giveTablesToKeyboardManager();
+    int acceleratorTableOf(const ChildFrame* frame) const;
     QList<ChildFrame*> allChildFrames() const;
     void onActiveFrameChanged(ChildFrame* frame);
     void connectMenuUpdates(QMenu* menu);
@@ -100,6 +105,7 @@ private:
     bool m_updateScheduled = false;
     bool m_acceptFiles = false;
     std::vector<QShortcut*> m_accelerators;
+    int m_acceleratorTable = 0;
     QPointer<View> m_activeView;
 };
 

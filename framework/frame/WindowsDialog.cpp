@@ -92,8 +92,8 @@ void WindowsDialog::activateSelected()
 
 void WindowsDialog::saveSelected()
 {
-    for (QWidget* document : selectedWindows())
-        emit saveRequested(document);
+    emit saveRequested(selectedWindows());
+    fill();   // a document saved under another name shows it
 }
 
 void WindowsDialog::closeSelected()

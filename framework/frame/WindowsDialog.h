@@ -11,7 +11,7 @@ class DocumentTabGroups;
 
 // The windows-management dialog: lists the open document windows and lets the user
 // activate one, save or close the selected ones. Saving is the frame's business and
-// is asked for through saveRequested.
+// is asked for through saveRequested, once for the whole selection.
 class WindowsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -21,7 +21,7 @@ public:
     QList<QWidget*> selectedWindows() const;
 
 signals:
-    void saveRequested(QWidget* document);
+    void saveRequested(const QList<QWidget*>& windows);
     void helpRequested();
 
 private:

@@ -54,7 +54,6 @@ void WindowsMenu::fill(QMenu* menu)
     if (m_dialogCommand != 0 && (m_showAlways || windows.size() > listedWindows)) {
         QAction* dialog = makeCommandAction(m_dialogCommand, m_dialogText, menu);
         menu->addAction(dialog);
-        connect(dialog, &QAction::triggered, this, [this] { emit commandRequested(m_dialogCommand); });
         added << dialog;
     }
     m_added.insert(menu, added);

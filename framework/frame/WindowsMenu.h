@@ -16,7 +16,8 @@ class MenuWatcher;
 
 // The items the framework adds to a Window menu (one that holds the New Window command):
 // the open document windows, numbered, the active one checked, and the windows-management
-// command. They are filled in each time the menu opens.
+// command. They are filled in each time the menu opens. The command item carries its id like
+// the menu's own items, so the frame routes it as it routes them.
 class WindowsMenu : public QObject {
     Q_OBJECT
 public:
@@ -34,9 +35,6 @@ public:
     // more windows are open than the menu lists.
     void enableWindowsDialog(int commandId, const QString& menuText, bool showAlways);
     void attachTo(QWidget* menuSource);
-
-signals:
-    void commandRequested(int id);
 
 private:
     void fill(QMenu* menu);

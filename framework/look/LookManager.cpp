@@ -1,5 +1,7 @@
 #include "framework/look/LookManager.h"
 
+#include "framework/look/MenuMarkStyle.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
@@ -149,7 +151,7 @@ void LookManager::applyStyle()
     // so the manager remembers which style it set.
     const QString name = styleNameFor(m_look);
     if (m_styleName != name) {
-        QApplication::setStyle(QStyleFactory::create(name));
+        QApplication::setStyle(new MenuMarkStyle(QStyleFactory::create(name)));
         m_styleName = name;
     }
 }
@@ -197,8 +199,10 @@ QMenu::item { padding: 4px 24px 4px 24px; }
 QMenu::item:selected { background: %highlight; color: %highlightText; border: 1px solid %highlightBorder; }
 QMenu::item:disabled { color: %faceDark; }
 QMenu::separator { height: 1px; background: %faceDark; margin: 3px 6px; }
+QMenu::icon { padding: 2px; border: 1px solid transparent; }
+QMenu::icon:checked { background: %highlight; border: 1px solid %highlightBorder; }
 QToolBar { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 %faceLight, stop:1 %faceDark); border: 1px solid %border; spacing: 2px; }
-QToolBar QToolButton:hover { background: %highlight; color: %highlightText; border: 1px solid %highlightBorder; }
+QToolBar QToolButton:hover, QToolBar QToolButton:pressed, QToolBar QToolButton:focus { background: %highlight; color: %highlightText; border: 1px solid %highlightBorder; }
 QStatusBar { background: %statusBar; color: %statusText; }
 QStatusBar QLabel { color: %statusText; }
 QStatusBar::item { border: none; }

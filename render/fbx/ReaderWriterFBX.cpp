@@ -2,8 +2,8 @@
 
 #include "render/fbx/AssimpSceneBuilder.h"
 #include "render/fbx/FbxAxisSystem.h"
-#include "render/fbx/FbxLoader.h"
 #include "render/fbx/FbxSceneImporter.h"
+#include "render/fbx/OsgSceneBuilder.h"
 
 #include <assimp/Exporter.hpp>
 #include <assimp/scene.h>
@@ -70,14 +70,11 @@ osgDB::ReaderWriter::ReadResult ReaderWriterFBX::readNode(std::istream& in, cons
 
 osgDB::ReaderWriter::ReadResult ReaderWriterFBX::readContent(const std::string& content, const Options* options)
 {
-    FbxLoader::Result loaded = FbxLoader::loadIsolated(content, options, FbxLoader::timeLimitFor(content.size()));
-    if (loaded.outcome == FbxLoader::Outcome::NotRun) {
-        OSG_WARN << "ReaderWriterFBX: loading without a child process: " << loaded.message << std::endl;
-        loaded = FbxLoader::loadHere(content, options);
-    }
-    if (!loaded.node)
-        return ReadResult("FBX import failed: " + loaded.message);
-    return ReadResult(loaded.node.get(), ReadResult::FILE_LOADED);
+    FbxSceneImporter importer;
+    const aiScene* scene = importer.import(content);
+    if (!scene)
+        return ReadResult("FBX import failed: " + importer.error());
+    return ReadResult(OsgSceneBuilder(*scene, options).build().get(), ReadResult::FILE_LOADED);
 }
 
 osgDB::ReaderWriter::WriteResult ReaderWriterFBX::writeNode(const osg::Node& node, const std::string& fileName,

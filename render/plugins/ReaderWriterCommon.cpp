@@ -1,11 +1,14 @@
 #include "render/plugins/ReaderWriterCommon.h"
 
+#include "render/plugins/TvNotifyMessageSink.h"
 #include "render/plugins/TvTopoShapeVisitorOSG.h"
 
 namespace ReaderWriterCommon {
 
 osgDB::ReaderWriter::ReadResult ReadWithKernel(const std::string& path, KernelRead read)
 {
+    // Built at the first read and gone when the library unloads.
+    static TvNotifyMessageSink kernelMessages;
     Vessik::TvTopoShapeVisitorOSG visitor;
     if (!(visitor.*read)(path.c_str()))
         return osgDB::ReaderWriter::ReadResult::ERROR_IN_READING_FILE;

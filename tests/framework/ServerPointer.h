@@ -3,8 +3,12 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+
+class QMenu;
+class QWidget;
 
 // Drives the X server's own pointer and keyboard through the XTest extension. Qt's
 // drag-and-drop reads the server's events while a drag runs, so only input made this
@@ -17,6 +21,8 @@ public:
     static void moveTo(const QPoint& global);
     static void press();
     static void release();
+    static void pressButton(unsigned button);
+    static void releaseButton(unsigned button);
     static void keyDown(unsigned long keysym);
     static void keyUp(unsigned long keysym);
 
@@ -33,4 +39,18 @@ public:
     // pointer by a pixel about the point meanwhile: the server's last motion before a
     // pause may reach the application only with the next one.
     static Step until(const std::function<bool()>& condition, const QPoint& at);
+    // A step that waits (at most about three seconds) until the condition holds.
+    static Step waitFor(const std::function<bool()>& condition);
+    // A step that presses a key with the modifier keys held and lets go of them all.
+    static Step typeKey(unsigned long keysym, const QList<unsigned long>& modifiers = {});
+
+    // Steps that move to the point (asked for when the steps run) and click there; nothing is
+    // clicked when it gives no point.
+    static QList<Step> click(const std::function<QPoint()>& where, unsigned button = 1);
+    // Steps that choose an item as a user does with the pointer: they click the title on the
+    // menu bar (the frame's dockable bar), then the item of each submenu on the way, and
+    // finally the item. Titles are matched without their "&" and shortcut text.
+    static QList<Step> chooseFromMenuBar(QWidget* menuBar, const QStringList& titles);
+    // The same, in a menu that is already open or about to open (a context menu).
+    static QList<Step> chooseFromMenu(const std::function<QMenu*()>& openMenu, const QStringList& titles);
 };

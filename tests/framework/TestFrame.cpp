@@ -4,6 +4,7 @@
 #include "framework/bars/CustomMenus.h"
 #include "framework/bars/DockableMenuBar.h"
 #include "framework/bars/KeyboardManager.h"
+#include "framework/core/Resources.h"
 #include "framework/bars/ToolBarManager.h"
 #include "framework/core/CommandAction.h"
 #include "framework/docking/DockPane.h"
@@ -61,7 +62,8 @@ TestFrame::TestFrame()
     QMenu* bars = view->addMenu(QStringLiteral("&Toolbars and Docking Windows"));
     bars->addAction(makeCommandAction(placeholderCommand, QStringLiteral("<placeholder>"), bars));
     view->addAction(makeCommandAction(59393, QStringLiteral("&Status Bar"), view));
-    menuSource->addMenu(QStringLiteral("&Help"));
+    QMenu* help = menuSource->addMenu(QStringLiteral("&Help"));
+    help->addAction(makeCommandAction(57664, QStringLiteral("&About..."), help));
 
     menuBar = new DockableMenuBar(this);
     menuBar->setPaneStyle(DockableMenuBar::Gripper | DockableMenuBar::SizeDynamic
@@ -117,8 +119,10 @@ TestFrame::TestFrame()
     standardBar->addCommand({0, QString(), QIcon()});
     standardBar->addCommand({57664, QStringLiteral("&About"), style()->standardIcon(QStyle::SP_MessageBoxInformation)});
     toolBars->addToolBar(standardBar);
+    Resources::instance().setAccelerators(acceleratorTable, {{QStringLiteral("Ctrl+O"), 57601}});
     keyboard = new KeyboardManager(this);
     keyboard->setCommandRoute([this](int id) { routed << id; });
+    keyboard->addTable(acceleratorTable, QStringLiteral("Default"));
     customMenus = new CustomMenus(this);
     customMenus->attachTo(menuSource);
 

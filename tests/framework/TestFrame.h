@@ -30,6 +30,7 @@ public:
     static constexpr int placeholderCommand = 59392;
     static constexpr int firstUserToolbar = 59432;
     static constexpr int lastUserToolbar = 59441;
+    static constexpr int acceleratorTable = 128;   // Ctrl+O for Open
 
     TestFrame();
     // A new frame, shown and exposed; null when the display never showed it.

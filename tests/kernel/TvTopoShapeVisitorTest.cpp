@@ -247,6 +247,51 @@ TEST_P(KernelReadTest, PlacedInstancesAreReportedInTheirPlaces)
     ExpectBounds(edgeBounds, {0, 0, 0}, {60, 10, 10}, 1e-4);
 }
 
+// Nothing to draw is not a failure: the reader then answers with an empty geode.
+TEST_P(KernelReadTest, PointsAndModelsBelowThePrecisionReadAsNothingToShow)
+{
+    const TopoDS_Shape box = ShapeFixtures::Box(1, 1, 1);
+    const std::vector<std::pair<const char*, TopoDS_Shape>> cases = {
+        {"one vertex", ShapeFixtures::Vertex(1, 2, 3)},
+        // Shape healing drops every edge of this one, leaving faces without outlines.
+        {"box of 1e-9 mm", ShapeFixtures::Scaled(box, 1e-9)},
+        // This one keeps its edges, far below the mesher's smallest tolerance.
+        {"box of 1e-9 mm, axes scaled one by one", ShapeFixtures::ScaledAlongAxes(box, 1e-9)},
+    };
+    for (const auto& [name, shape] : cases)
+    {
+        RecordingVisitor visitor;
+        EXPECT_TRUE(Read(visitor, GetParam(), WriteFixture(dir, shape, GetParam(), "tiny"))) << name;
+        EXPECT_TRUE(visitor.faces.empty() && visitor.edges.empty()) << name;
+    }
+}
+
+TEST_P(KernelReadTest, FaceTheMesherCannotMeshKeepsItsOutline)
+{
+    const std::string path =
+        WriteFixture(dir, ShapeFixtures::BoxAndSliverFace(), GetParam(), "sliver");
+    RecordingVisitor visitor;
+    ASSERT_TRUE(Read(visitor, GetParam(), path));
+
+    EXPECT_EQ(visitor.faces.size(), 6u) << "only the box's faces are meshed";
+    ASSERT_EQ(visitor.edges.size(), 14u) << "the box's twelve edges and the sliver's line and arc";
+    // IGES keeps the arc's huge circle less exactly than STEP does, so only the line it lies
+    // on is checked.
+    int outlineEdges = 0;
+    for (const auto& edge : visitor.edges)
+    {
+        Bounds bounds;
+        bounds.Add(edge);
+        if (bounds.min[1] > 1.0)
+            continue;
+        ++outlineEdges;
+        ExpectBounds(bounds, {bounds.min[0], 0, 0}, {bounds.max[0], 0, 0}, 1e-4);
+        EXPECT_GE(bounds.min[0], -1e-4);
+        EXPECT_LE(bounds.max[0], 10 + 1e-4);
+    }
+    EXPECT_EQ(outlineEdges, 2);
+}
+
 TEST_P(KernelReadTest, CallbacksRunOnTheCallingThreadBeforeTheReadReturns)
 {
     const std::string path = WriteFixture(dir, ShapeFixtures::Bracket(), GetParam(), "bracket");

@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <osg/GraphicsContext>
-#include <osgDB/FileUtils>
 #include <osgDB/ObjectWrapper>
 #include <osgDB/Registry>
 #include <osgViewer/api/X11/GraphicsWindowX11>
 
-#include <dlfcn.h>
 
 #include <cstdio>
+#include <fstream>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +57,40 @@ TEST(LibrarySetup, EveryExtensionOfTheReadersIsTaken)
     }
 }
 
+std::vector<std::string> mappedPlugIns()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::set<std::string> modules;
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("/osgdb_") != std::string::npos)
+            modules.insert(line.substr(line.find_last_of('/') + 1));
+    }
+    return {modules.begin(), modules.end()};
+}
+
+// Whatever kind of file is asked for, an extension that no reader of the registry takes is
+// refused at once: no plug-in of that name is looked for, and the registry stays as it was.
+TEST(LibrarySetup, ReadsThatNoReaderTakesLoadNoPlugIn)
+{
+    osgDB::Registry* registry = osgDB::Registry::instance();
+    const std::vector<std::string> readers = readerClasses();
+    const std::vector<std::string> plugIns = mappedPlugIns();
+    const osgDB::ReaderWriter::ReadResult::ReadStatus notHandled = osgDB::ReaderWriter::ReadResult::FILE_NOT_HANDLED;
+
+    EXPECT_EQ(registry->readNode("model.lua", nullptr).status(), notHandled);
+    EXPECT_EQ(registry->readImage("texture.tga", nullptr).status(), notHandled);
+    EXPECT_EQ(registry->readImage("texture.gif", nullptr).status(), notHandled);
+    EXPECT_EQ(registry->readShader("shaders/light.vert", nullptr).status(), notHandled);
+    EXPECT_EQ(registry->readObject("fonts/sans.otf", nullptr).status(), notHandled);
+    EXPECT_EQ(registry->readHeightField("terrain.dem", nullptr).status(), notHandled);
+    EXPECT_EQ(registry->readScript("script.py", nullptr).status(), notHandled);
+    EXPECT_EQ(registry->openArchive("models.zip", osgDB::ReaderWriter::READ, 4096, nullptr).status(), notHandled);
+    EXPECT_EQ(registry->readNode("http://example.invalid/model.obj", nullptr).status(), notHandled);
+
+    EXPECT_EQ(readerClasses(), readers);
+    EXPECT_EQ(mappedPlugIns(), plugIns);
+}
+
 TEST(LibrarySetup, LibraryExportsTheRenderViewInterfaceAlone)
 {
     std::unique_ptr<FILE, decltype(&pclose)> symbols(popen("nm -DC --defined-only " BRASTEL_LIBRARY, "r"), &pclose);
@@ -75,8 +109,8 @@ TEST(LibrarySetup, WrapperLibrariesOfTheNodeKitsAreLoaded)
     osgDB::Registry* registry = osgDB::Registry::instance();
     for (const char* kit : {"osg", "osgfx", "osgparticle", "osgshadow", "osgsim", "osgterrain", "osgtext",
                             "osgviewer", "osgvolume", "osgwidget"}) {
-        const std::string library = osgDB::findLibraryFile(registry->createLibraryNameForExtension(std::string("deprecated_") + kit));
-        EXPECT_NE(dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr) << library;
+        const std::string library = registry->createLibraryNameForExtension(std::string("deprecated_") + kit);
+        EXPECT_NE(registry->getLibrary(library), nullptr) << library;
     }
     // The serializers register their wrappers by class name as they load.
     const auto& wrappers = registry->getObjectWrapperManager()->getWrapperMap();

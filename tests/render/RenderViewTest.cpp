@@ -1,3 +1,4 @@
+#include "GlxCurrentLog.h"
 #include "TestWindow.h"
 
 #include "platform/MessageProcedure.h"
@@ -398,10 +399,16 @@ TEST_F(RenderViewTest, DeletingTheRenderViewAroundTheWindowsDestructionIsSafe)
             view.renderView->RenderFrame();
             view.renderView.reset();
             break;
-        case Ending::DeleteAfterSilentDestruction:
+        case Ending::DeleteAfterSilentDestruction: {
+            // GLX cannot be trusted with a window that is gone: the render view must find out
+            // before it makes its context current there.
+            GlxCurrentLog::clear();
             view.renderView->RenderFrame();
             view.renderView.reset();
+            const std::vector<unsigned long> drawables = GlxCurrentLog::drawables();
+            EXPECT_EQ(std::count(drawables.begin(), drawables.end(), id), 0);
             break;
+        }
         }
         EXPECT_TRUE(view.saw(MessageType::Destroy) || ending == Ending::DeleteAfterSilentDestruction);
         EXPECT_EQ(WindowProcedureTable::front(id), &view);

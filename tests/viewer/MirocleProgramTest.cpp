@@ -404,6 +404,8 @@ TEST_F(MirocleProgramTest, ShellOpenRequestsOpenEachFileInFrontOfTheStartPage)
     };
     const std::string step = readFile(sampleFolder() / "bracket.step");
     const Case cases[] = {
+        // Its reader crashes: the window shows the background and the program goes on.
+        {"reader-crashes.md2", readFile(fs::path(MIROCLE_TEST_DATA) / "md2-frames-far-past-the-end.md2"), false},
         {"cube.obj", CubeObj, true},
         // A STEP document by its extension; the STEP reader takes ".stp" names too.
         {"bracket.stp", step, true},

@@ -1,13 +1,13 @@
 // The program's windows looked at from inside: the program's own classes run in the test
 // process (one program per test process), on a private X server.
 
-#include <gtest/gtest.h>
+#include "MirocleWindowsTest.h"
 
-#include "PrivateXServer.h"
 #include "ServerPointer.h"
 #include "ViewerProcess.h"
 #include "framework/bars/CommandToolBar.h"
 #include "framework/bars/CustomizeDialog.h"
+#include "framework/bars/DockableMenuBar.h"
 #include "framework/bars/PopupMenu.h"
 #include "framework/bars/ToolBarImages.h"
 #include "framework/bars/ToolBarManager.h"
@@ -37,7 +37,14 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QAbstractButton>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QSettings>
@@ -55,14 +62,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void pump(int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 // Pixels of a picture that are not the render view's background grey.
 int modelPixels(const QImage& picture)
 {
@@ -78,68 +77,116 @@ int modelPixels(const QImage& picture)
 
 } // namespace
 
-class MirocleWindowsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_server.running());
-        std::string pattern = (fs::temp_directory_path() / "mirocle-windows-XXXXXX").string();
-        m_home = mkdtemp(pattern.data());
-        const ViewerUser user(m_home);
-        for (const std::string& variable : user.environment()) {
-            const auto equals = variable.find('=');
-            setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
-        }
-        setenv("QT_QUICK_BACKEND", "software", 1);
-        QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
-        m_toolkit = std::make_unique<QApplication>(m_argc, m_argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-        m_workingFolder = fs::current_path();
-        fs::current_path(m_home);
-        beforeStart();
-        ASSERT_TRUE(theApp.start());
-        m_frame = dynamic_cast<CMainFrame*>(theApp.mainFrame());
-        ASSERT_NE(m_frame, nullptr);
-        pump(500);
+void pump(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool pumpUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    return true;
+}
 
-    void TearDown() override
-    {
-        delete theApp.mainFrame();
-        theApp.finish();
-        m_toolkit.reset();
-        fs::current_path(m_workingFolder);
-        std::error_code ignored;
-        fs::remove_all(m_home, ignored);
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+QPoint centreOf(const QWidget* widget)
+{
+    return widget ? widget->mapToGlobal(widget->rect().center()) : QPoint();
+}
+
+QPoint buttonIn(const QWidget* window, const QString& text)
+{
+    for (const QAbstractButton* button : window ? window->findChildren<QAbstractButton*>() : QList<QAbstractButton*>()) {
+        if (button->text() == text && button->isVisible())
+            return centreOf(button);
     }
+    return QPoint();
+}
 
-    // What the user's profile or working folder holds before the program starts (the program
-    // runs in the user's home folder).
-    virtual void beforeStart() {}
+QPoint itemIn(const QListWidget* list, const QString& text)
+{
+    const QList<QListWidgetItem*> found = list ? list->findItems(text, Qt::MatchExactly) : QList<QListWidgetItem*>();
+    return found.isEmpty() ? QPoint()
+                           : list->viewport()->mapToGlobal(list->visualItemRect(found.first()).center());
+}
 
-    void writeProfileValue(const QString& key, const QVariant& value) const
-    {
-        const ViewerUser user(m_home);
-        QSettings profile(QString::fromStdString(user.profile().string()), QSettings::IniFormat);
-        profile.setValue(key, value);
+ShownWindows::ShownWindows(const char* className) : m_className(className)
+{
+    qApp->installEventFilter(this);
+}
+
+bool ShownWindows::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()
+        && watched->inherits(m_className))
+        ++m_count;
+    return QObject::eventFilter(watched, event);
+}
+
+void MirocleWindowsTest::SetUp()
+{
+    ASSERT_TRUE(m_server.running());
+    std::string pattern = (fs::temp_directory_path() / "mirocle-windows-XXXXXX").string();
+    m_home = mkdtemp(pattern.data());
+    const ViewerUser user(m_home);
+    for (const std::string& variable : user.environment()) {
+        const auto equals = variable.find('=');
+        setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
     }
+    setenv("QT_QUICK_BACKEND", "software", 1);
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    m_toolkit = std::make_unique<QApplication>(m_argc, m_argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_workingFolder = fs::current_path();
+    fs::current_path(m_home);
+    beforeStart();
+    ASSERT_TRUE(theApp.start());
+    m_frame = dynamic_cast<CMainFrame*>(theApp.mainFrame());
+    ASSERT_NE(m_frame, nullptr);
+    pump(500);
+}
 
-    fs::path writeModel(const std::string& name, const std::string& content) const
-    {
-        const fs::path path = m_home / name;
-        std::ofstream(path) << content;
-        return path;
-    }
+void MirocleWindowsTest::TearDown()
+{
+    delete theApp.mainFrame();
+    theApp.finish();
+    m_toolkit.reset();
+    fs::current_path(m_workingFolder);
+    std::error_code ignored;
+    fs::remove_all(m_home, ignored);
+}
 
-    PrivateXServer m_server;
-    fs::path m_home;
-    fs::path m_workingFolder;
-    int m_argc = 1;
-    char m_programName[8] = "Mirocle";
-    char* m_argv[2] = {m_programName, nullptr};
-    std::unique_ptr<QApplication> m_toolkit;
-    CMainFrame* m_frame = nullptr;
-};
+void MirocleWindowsTest::writeProfileValue(const QString& key, const QVariant& value) const
+{
+    const ViewerUser user(m_home);
+    QSettings profile(QString::fromStdString(user.profile().string()), QSettings::IniFormat);
+    profile.setValue(key, value);
+}
+
+desk::DockableMenuBar* MirocleWindowsTest::dockableMenuBar() const
+{
+    return m_frame->findChild<desk::DockableMenuBar*>();
+}
+
+fs::path MirocleWindowsTest::writeModel(const std::string& name, const std::string& content) const
+{
+    const fs::path path = m_home / name;
+    std::ofstream(path) << content;
+    return path;
+}
 
 TEST_F(MirocleWindowsTest, OutputPaneHoldsOneLogTabWithTheTwoWelcomeLines)
 {
@@ -341,24 +388,129 @@ TEST_F(MirocleWindowsTest, WindowsXpTabsStayThreeDimensionalAfterTheNextLook)
     EXPECT_EQ(theApp.getInt(QStringLiteral("ApplicationLook"), -1), mirocle::ids::LookOffice2003);
 }
 
-TEST_F(MirocleWindowsTest, WindowsDialogListsTheOpenWindows)
+desk::WindowsDialog* shownWindowsDialog()
+{
+    return qobject_cast<desk::WindowsDialog*>(QApplication::activeModalWidget());
+}
+
+QPoint entryOf(const QString& title)
+{
+    return itemIn(shownWindowsDialog() ? shownWindowsDialog()->windowList() : nullptr, title);
+}
+
+QPoint buttonOf(const QString& text)
+{
+    return buttonIn(shownWindowsDialog(), text);
+}
+
+// Sends away windows dialogs that show once the test is done with its own: a second one
+// would hold the test in its loop.
+void sendAwayLaterDialogs(QTimer& timer, const bool& done)
+{
+    QObject::connect(&timer, &QTimer::timeout, [&done] {
+        if (done && shownWindowsDialog())
+            shownWindowsDialog()->reject();
+    });
+    timer.start(50);
+}
+
+TEST_F(MirocleWindowsTest, WindowsChosenFromTheMenuOpensOneDialogListingTheOpenWindows)
 {
     const fs::path stl = writeModel("triangle.stl", "solid t\nendsolid t\n");
     ASSERT_NE(theApp.openDocumentFile(QString::fromStdString(stl.string())), nullptr);
     ASSERT_NE(theApp.openDocumentFile(QString::fromStdString((sampleFolder() / "bracket.step").string())), nullptr);
     pump(300);
 
+    // The dialog is modal: what the user does in it runs from the dialog's own loop.
+    ShownWindows dialogs("desk::WindowsDialog");
     QStringList listed;
-    QTimer::singleShot(300, [&listed] {
-        if (auto* dialog = qobject_cast<desk::WindowsDialog*>(QApplication::activeModalWidget())) {
-            for (int row = 0; row < dialog->windowList()->count(); ++row)
-                listed << dialog->windowList()->item(row)->text();
-            dialog->reject();
-        }
-    });
-    EXPECT_TRUE(m_frame->routeCommand(mirocle::ids::WindowManager));
+    bool closed = false;
+    QTimer second;
+    sendAwayLaterDialogs(second, closed);
+    ServerPointer::play(ServerPointer::chooseFromMenuBar(dockableMenuBar(), {"Window", "Windows..."})
+                        + QList<ServerPointer::Step>{ServerPointer::waitFor([] { return shownWindowsDialog(); }),
+                                                     ServerPointer::step([&listed] {
+                                                         QListWidget* list = shownWindowsDialog()->windowList();
+                                                         for (int row = 0; row < list->count(); ++row)
+                                                             listed << list->item(row)->text();
+                                                     })}
+                        + ServerPointer::click([] { return buttonOf("OK"); })
+                        + QList<ServerPointer::Step>{ServerPointer::step([&closed] { closed = true; })});
+    ASSERT_TRUE(pumpUntil([&closed] { return closed && !QApplication::activeModalWidget(); }));
+    pump(300);   // a second dialog would show by now
+    EXPECT_EQ(dialogs.count(), 1);
     listed.sort();
     EXPECT_EQ(listed, QStringList({"Start", "bracket.step", "triangle.stl"}));
+}
+
+// Chosen in the windows dialog: the windows selected (the first clicked, the others added
+// with Ctrl held) and the documents whose Save As dialog the Save button brings up.
+struct WindowsToSave {
+    const char* what;
+    QStringList windows;
+    QStringList prompted;
+};
+
+TEST_F(MirocleWindowsTest, SaveInTheWindowsDialogSavesEachChosenDocumentOnce)
+{
+    // Read-only files: saving one asks for a new name, which shows that it was saved.
+    for (const char* name : {"a.stl", "b.stl"}) {
+        const fs::path model = writeModel(name, "solid t\nendsolid t\n");
+        fs::permissions(model, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        ASSERT_NE(theApp.openDocumentFile(QString::fromStdString(model.string())), nullptr);
+        if (std::string(name) == "a.stl")
+            m_frame->onWindowNew();
+    }
+    pump(300);
+
+    QStringList prompted;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&prompted] {
+        if (auto* prompt = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            prompted << QFileInfo(prompt->selectedFiles().value(0)).fileName();
+            prompt->reject();
+        }
+    });
+    answerer.start(50);
+
+    const WindowsToSave cases[] = {
+        {"two windows of one document", {"a.stl:1", "a.stl:2"}, {"a.stl"}},
+        {"two documents", {"b.stl", "a.stl:2"}, {"a.stl", "b.stl"}},
+    };
+    QList<QStringList> answers;
+    bool closed = false;
+    QTimer second;
+    sendAwayLaterDialogs(second, closed);
+    QList<ServerPointer::Step> steps = ServerPointer::chooseFromMenuBar(dockableMenuBar(), {"Window", "Windows..."});
+    steps << ServerPointer::waitFor([] { return shownWindowsDialog(); });
+    for (const WindowsToSave& each : cases) {
+        steps << ServerPointer::click([title = each.windows.first()] { return entryOf(title); });
+        for (const QString& title : each.windows.mid(1)) {
+            steps << ServerPointer::step([] { ServerPointer::keyDown(XK_Control_L); });
+            steps << ServerPointer::click([title] { return entryOf(title); });
+            steps << ServerPointer::step([] { ServerPointer::keyUp(XK_Control_L); });
+        }
+        steps << ServerPointer::click([] { return buttonOf("&Save"); });
+        // The prompts answered and the dialog back; a prompt too many would come meanwhile.
+        steps << ServerPointer::waitFor([&prompted, expected = each.prompted.size()] {
+            return prompted.size() >= expected && shownWindowsDialog();
+        });
+        steps << ServerPointer::step([] { pump(300); });
+        steps << ServerPointer::step([&answers, &prompted] {
+            prompted.sort();
+            answers << prompted;
+            prompted.clear();
+        });
+    }
+    steps << ServerPointer::click([] { return buttonOf("OK"); });
+    steps << ServerPointer::step([&closed] { closed = true; });
+    ServerPointer::play(steps);
+    ASSERT_TRUE(pumpUntil([&closed] { return closed && !QApplication::activeModalWidget(); }, 30000));
+    ASSERT_EQ(answers.size(), int(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(answers[int(i)], cases[i].prompted);
+    }
 }
 
 // The item the toolbar's customise button offers last, as its menu shows it.
@@ -381,18 +533,69 @@ void expectCustomizeButton(desk::CommandToolBar* toolBar)
     EXPECT_EQ(desk::Resources::commandIdOf(item), mirocle::ids::ViewCustomize);
 }
 
+// The modeless customise dialog, while it shows.
+desk::CustomizeDialog* shownCustomizeDialog()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<desk::CustomizeDialog*>(window); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// Steps that make a toolbar with the Toolbars page's New button: its name typed into the
+// dialog that asks for it (lower-case letters), then OK.
+QList<ServerPointer::Step> newToolbarNamed(const QString& name)
+{
+    const auto asking = [] { return qobject_cast<QInputDialog*>(QApplication::activeModalWidget()); };
+    QList<ServerPointer::Step> steps = ServerPointer::click([] { return buttonIn(shownCustomizeDialog(), "&New..."); });
+    steps << ServerPointer::waitFor(asking);
+    steps << ServerPointer::click([asking] { return asking() ? centreOf(asking()->findChild<QLineEdit*>()) : QPoint(); });
+    steps << ServerPointer::typeKey(XK_a, {XK_Control_L});
+    for (const QChar letter : name)
+        steps << ServerPointer::typeKey(XK_a + (letter.unicode() - 'a'));
+    steps << ServerPointer::click([asking] { return buttonIn(asking(), "OK"); });
+    steps << ServerPointer::waitFor([asking] { return !asking(); });
+    return steps;
+}
+
 TEST_F(MirocleWindowsTest, UserToolbarsCarryTheCustomizeButtonWhenMadeAndWhenRestored)
 {
-    ASSERT_TRUE(m_frame->routeCommand(mirocle::ids::ViewCustomize));
-    pump(200);
-    auto* customize = m_frame->findChild<desk::CustomizeDialog*>();
-    ASSERT_NE(customize, nullptr);
-    for (const QString& name : {QStringLiteral("Mine"), QStringLiteral("Other")}) {
-        desk::CommandToolBar* made = customize->newToolbar(name);
-        ASSERT_NE(made, nullptr);
-        expectCustomizeButton(made);
-    }
-    customize->close();
+    ShownWindows dialogs("desk::CustomizeDialog");
+    bool done = false;
+    ServerPointer::play(
+        ServerPointer::chooseFromMenuBar(dockableMenuBar(), {"View", "Toolbars and Docking Windows", "Customize..."})
+        + QList<ServerPointer::Step>{ServerPointer::waitFor(shownCustomizeDialog)}
+        + ServerPointer::click([] {
+              QTabBar* pages = shownCustomizeDialog()->pages()->tabBar();
+              for (int page = 0; page < pages->count(); ++page)
+                  if (pages->tabText(page) == "&Toolbars")
+                      return pages->mapToGlobal(pages->tabRect(page).center());
+              return QPoint();
+          })
+        + newToolbarNamed("mine") + newToolbarNamed("other")
+        + ServerPointer::click([] { return buttonIn(shownCustomizeDialog(), "Close"); })
+        + QList<ServerPointer::Step>{ServerPointer::waitFor([] { return !shownCustomizeDialog(); }),
+                                     ServerPointer::step([&done] { done = true; })});
+    ASSERT_TRUE(pumpUntil([&done] { return done; }, 30000));
+    EXPECT_EQ(dialogs.count(), 1);
+    const QList<desk::CommandToolBar*> made = desk::ToolBarManager::of(m_frame)->userToolbars();
+    ASSERT_EQ(made.size(), 2);
+    for (desk::CommandToolBar* toolBar : made)
+        expectCustomizeButton(toolBar);
+
+    // The toolbar's customise button opens the dialog again, once.
+    QToolButton* button = made.first()->customizeButton();
+    ASSERT_TRUE(pumpUntil([button] { return button->isVisible(); }));
+    done = false;
+    ServerPointer::play(ServerPointer::click([button] { return centreOf(button); })
+                        + ServerPointer::chooseFromMenu([button] { return button->menu(); }, {"Customize..."})
+                        + QList<ServerPointer::Step>{ServerPointer::waitFor(shownCustomizeDialog),
+                                                     ServerPointer::step([&done] { done = true; })});
+    ASSERT_TRUE(pumpUntil([&done] { return done; }));
+    pump(300);   // a second dialog would show by now
+    EXPECT_EQ(dialogs.count(), 2);
+    shownCustomizeDialog()->close();
     pump(200);
     m_frame->saveWorkspace();
 

@@ -209,8 +209,9 @@ private slots:
         auto* dialog = new CustomizeDialog(m_frame, true, CustomizeDialog::Flags(0xF));
         dialog->enableUserDefinedToolbars(true);
         dialog->create();
-        QCOMPARE(dialog->categories(), QStringList({"File", "View", "All Commands"}));
-        QCOMPARE(dialog->commandsIn("View"), QList<int>({TestFrame::placeholderCommand, 59393}));
+        QCOMPARE(dialog->categories(), QStringList({"File", "View", "Help", "All Commands"}));
+        // The item the pane menu stands in for is no command.
+        QCOMPARE(dialog->commandsIn("View"), QList<int>({59393}));
 
         CommandToolBar* bar = dialog->newToolbar("Mine");
         auto* commands = dialog->pages()->widget(0)->findChildren<QListWidget*>().at(1);
@@ -374,18 +375,30 @@ private slots:
     void assignedKeysRunTheirCommands()
     {
         KeyboardManager* keyboard = m_frame->keyboard;
-        keyboard->setDefaultKeys(57601, {QKeySequence("Ctrl+O")});
-        QVERIFY(keyboard->assign(57664, QKeySequence("Ctrl+Shift+K")));
-        QVERIFY(!keyboard->assign(57664, QKeySequence("Ctrl+O")));   // the Open command's key
-        QVERIFY(!keyboard->assign(57665, QKeySequence("Ctrl+Shift+K")));
-        QCOMPARE(keyboard->keys(57601), QList<QKeySequence>({QKeySequence("Ctrl+O")}));
+        const int table = TestFrame::acceleratorTable;
+        QCOMPARE(keyboard->keys(table, 57601), QList<QKeySequence>({QKeySequence("Ctrl+O")}));   // the resource's
+        QVERIFY(keyboard->assign(table, 57664, QKeySequence("Ctrl+Shift+K")));
+        QVERIFY(!keyboard->assign(table, 57664, QKeySequence()));
+        QVERIFY(!keyboard->assign(table + 1, 57664, QKeySequence("Ctrl+K")));   // no such table
+        // A key given to another command leaves the command it belonged to.
+        QCOMPARE(keyboard->commandForKey(table, QKeySequence("Ctrl+O")), 57601);
+        QVERIFY(keyboard->assign(table, 57665, QKeySequence("Ctrl+O")));
+        QVERIFY(keyboard->keys(table, 57601).isEmpty());
+        QCOMPARE(keyboard->commandForKey(table, QKeySequence("Ctrl+O")), 57665);
+
         m_frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_frame));
         QTest::keyClick(m_frame, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(m_frame->routed, QList<int>({57664}));
-        keyboard->remove(57664, QKeySequence("Ctrl+Shift+K"));
+        QTest::keyClick(m_frame, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(m_frame->routed, QList<int>({57664, 57665}));
+        keyboard->remove(table, 57664, QKeySequence("Ctrl+Shift+K"));
         QTest::keyClick(m_frame, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(m_frame->routed.size(), 1);
+        QCOMPARE(m_frame->routed.size(), 2);
+        // Reset All: the resource's table again.
+        keyboard->resetAll();
+        QTest::keyClick(m_frame, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(m_frame->routed, QList<int>({57664, 57665, 57601}));
+        QVERIFY(keyboard->keys(table, 57665).isEmpty());
     }
 
     void theWorkspaceComesBackInTheNextFrame()
@@ -401,7 +414,8 @@ private slots:
             mine->addCommand({57664, "&About", QIcon()});
             m_frame->toolBars->requestNewToolbar("Second");
             m_frame->docking->dockPane(m_frame->outputPane, Qt::LeftDockWidgetArea);
-            m_frame->keyboard->assign(57664, QKeySequence("Ctrl+Shift+K"));
+            m_frame->keyboard->assign(TestFrame::acceleratorTable, 57664, QKeySequence("Ctrl+Shift+K"));
+            m_frame->keyboard->assign(TestFrame::acceleratorTable, 57665, QKeySequence("Ctrl+O"));
             MenuOptions options;
             options.recentlyUsedFirst = true;
             options.largeIcons = true;
@@ -417,7 +431,9 @@ private slots:
         QCOMPARE(users[1]->windowTitle(), QString("Second"));
         QVERIFY(users[0]->isVisible());
         QCOMPARE(m_frame->dockWidgetArea(m_frame->outputPane), Qt::LeftDockWidgetArea);
-        QCOMPARE(m_frame->keyboard->keys(57664), QList<QKeySequence>({QKeySequence("Ctrl+Shift+K")}));
+        QCOMPARE(m_frame->keyboard->keys(TestFrame::acceleratorTable, 57664),
+                 QList<QKeySequence>({QKeySequence("Ctrl+Shift+K")}));
+        QCOMPARE(m_frame->keyboard->commandForKey(TestFrame::acceleratorTable, QKeySequence("Ctrl+O")), 57665);
         QVERIFY(m_frame->toolBars->menuOptions().recentlyUsedFirst);
         QCOMPARE(m_frame->standardBar->iconSize(), QSize(32, 32));
     }

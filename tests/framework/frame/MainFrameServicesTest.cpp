@@ -1,8 +1,10 @@
 #include "FrameworkTestSupport.h"
 
+#include "framework/bars/KeyboardManager.h"
 #include "framework/core/CommandIds.h"
 #include "framework/core/CommandState.h"
 #include "framework/core/Profile.h"
+#include "framework/core/Resources.h"
 #include "framework/document/DocumentArea.h"
 #include "framework/frame/FrameStatusBar.h"
 #include "framework/tabs/DocumentTabGroups.h"
@@ -124,6 +126,52 @@ TEST_F(MainFrameServicesTest, TheStatusBarCommandShowsAndHidesTheStatusBar)
     EXPECT_EQ(frame->queryCommand(desk::ids::ViewStatusBar).check(), desk::CommandState::Unchecked);
     frame->routeCommand(desk::ids::ViewStatusBar);
     EXPECT_TRUE(bar->isVisible());
+}
+
+// A frame that makes a keyboard manager while it is created, as the program's frame does.
+class KeyedMainFrame : public TestMainFrame {
+public:
+    bool onCreate() override
+    {
+        new desk::KeyboardManager(this);
+        return TestMainFrame::onCreate();
+    }
+};
+
+TEST_F(MainFrameServicesTest, KeysFollowTheActiveDocumentTypesTableWithTheUsersChanges)
+{
+    // Beta documents have a table of their own; alpha documents go by the frame's.
+    desk::Resources::instance().setAccelerators(FrameResource, {{"Ctrl+K", 40001}});
+    desk::Resources::instance().setAccelerators(BetaResource, {{"Ctrl+K", 40002}});
+    frame->close();
+    auto* keyed = new KeyedMainFrame;
+    ASSERT_TRUE(keyed->loadFrame(FrameResource));
+    app->setMainFrame(keyed);
+    frame = keyed;
+    QList<int> ran;
+    for (int id : {40001, 40002, 40003})
+        keyed->onCommand(id, [&ran, id] { ran << id; });
+    keyed->show();
+    keyed->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(keyed));
+
+    desk::KeyboardManager* keyboard = desk::KeyboardManager::of(keyed);
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(keyboard->tables(), QList<int>({FrameResource, BetaResource}));
+    EXPECT_EQ(keyboard->tableName(BetaResource), "Beta");
+    const auto pressCtrlK = [keyed] { QTest::keyClick(keyed, Qt::Key_K, Qt::ControlModifier); };
+    pressCtrlK();   // no document window: the frame's
+    desk::Document* alpha = app->openDocumentFile(makeFile("a.alpha"));
+    ASSERT_TRUE(alpha);
+    pressCtrlK();
+    ASSERT_TRUE(app->openDocumentFile(makeFile("b.beta")));
+    pressCtrlK();
+    // A key given to another command in the beta table leaves the frame's table alone.
+    ASSERT_TRUE(keyboard->assign(BetaResource, 40003, QKeySequence("Ctrl+K")));
+    pressCtrlK();
+    viewOf(alpha)->frame()->activateFrame();
+    pressCtrlK();
+    EXPECT_EQ(ran, QList<int>({40001, 40001, 40002, 40003, 40001}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -14,24 +15,28 @@ using namespace desk;
 
 namespace {
 
+// Each look with colours it is known by: its status bar, its menus and their hovered item.
 struct LookCase {
     const char* name;
     Look look;
     Office2007Style style;
+    const char* statusBar;
+    const char* menu;
+    const char* highlight;
 };
 
 const LookCase allLooks[] = {
-    {"Windows 2000", Look::Windows2000, Office2007Style::Blue},
-    {"Office XP", Look::OfficeXP, Office2007Style::Blue},
-    {"Windows XP", Look::WindowsXP, Office2007Style::Blue},
-    {"Office 2003", Look::Office2003, Office2007Style::Blue},
-    {"Visual Studio 2005", Look::VisualStudio2005, Office2007Style::Blue},
-    {"Visual Studio 2008", Look::VisualStudio2008, Office2007Style::Blue},
-    {"Office 2007 blue", Look::Office2007, Office2007Style::Blue},
-    {"Office 2007 black", Look::Office2007, Office2007Style::Black},
-    {"Office 2007 silver", Look::Office2007, Office2007Style::Silver},
-    {"Office 2007 aqua", Look::Office2007, Office2007Style::Aqua},
-    {"Windows 7", Look::Windows7, Office2007Style::Blue},
+    {"Windows 2000", Look::Windows2000, Office2007Style::Blue, "#d4d0c8", "#d4d0c8", "#0a246a"},
+    {"Office XP", Look::OfficeXP, Office2007Style::Blue, "#efeee9", "#fcfcf9", "#b6bdd2"},
+    {"Windows XP", Look::WindowsXP, Office2007Style::Blue, "#ece9d8", "#ffffff", "#316ac5"},
+    {"Office 2003", Look::Office2003, Office2007Style::Blue, "#9ebef5", "#f6f6f6", "#ffeec2"},
+    {"Visual Studio 2005", Look::VisualStudio2005, Office2007Style::Blue, "#eeede5", "#f6f6f2", "#c1d2ee"},
+    {"Visual Studio 2008", Look::VisualStudio2008, Office2007Style::Blue, "#cfd6e4", "#f0f2f5", "#ffe7a2"},
+    {"Office 2007 blue", Look::Office2007, Office2007Style::Blue, "#c7dbf5", "#fafafa", "#ffe38e"},
+    {"Office 2007 black", Look::Office2007, Office2007Style::Black, "#3f3f3f", "#f5f5f5", "#ffe28f"},
+    {"Office 2007 silver", Look::Office2007, Office2007Style::Silver, "#dde0e4", "#fafafa", "#ffe38e"},
+    {"Office 2007 aqua", Look::Office2007, Office2007Style::Aqua, "#c9d6e5", "#f6f8fb", "#ffe38e"},
+    {"Windows 7", Look::Windows7, Office2007Style::Blue, "#e5ecf5", "#f5f6f7", "#cce8ff"},
 };
 
 void apply(const LookCase& each)
@@ -65,22 +70,6 @@ private slots:
         qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
     }
 
-    void everyLookHasItsOwnPalette()
-    {
-        QSet<QString> signatures;
-        for (const LookCase& each : allLooks) {
-            apply(each);
-            const QPalette palette = QApplication::palette();
-            const LookColors& c = LookManager::instance().colors();
-            QCOMPARE(palette.color(QPalette::Window), c.face);
-            QCOMPARE(palette.color(QPalette::Highlight), c.highlight);
-            QVERIFY2(qApp->styleSheet().contains(c.statusBar.name()), each.name);
-            const QString signature = c.frame.name() + c.face.name() + c.highlight.name() + c.statusBar.name();
-            QVERIFY2(!signatures.contains(signature), each.name);
-            signatures.insert(signature);
-        }
-    }
-
     void switchingRepaintsEveryVisibleWindowAtOnce()
     {
         PaintCounter window;
@@ -94,32 +83,53 @@ private slots:
         QVERIFY(window.paints > before);
     }
 
-    void theFrameIsDrawnInTheLooksColours_data()
+    void eachLookDrawsItsColours_data()
     {
         QTest::addColumn<int>("index");
         for (int i = 0; i < int(std::size(allLooks)); ++i)
             QTest::newRow(allLooks[i].name) << i;
     }
 
-    void theFrameIsDrawnInTheLooksColours()
+    // What the X server shows, each look after another: a look that is not applied keeps the
+    // colours of the one before.
+    void eachLookDrawsItsColours()
     {
         QFETCH(int, index);
+        const LookCase& each = allLooks[index];
         TestFrame frame;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        apply(allLooks[index]);
-        // Read what the X server shows, not what Qt would paint. Other tests' windows may
-        // share the server, so the frame is raised before each look at it.
+        apply(each);
+        // Other tests' windows may share the server, so the frame is raised before each look at it.
         const QRect bar(frame.statusBar->mapTo(&frame, QPoint(0, 0)), frame.statusBar->size());
-        const QColor wanted = LookManager::instance().colors().statusBar;
         QImage shown;
         QColor barPixel;
         QTRY_VERIFY2_WITH_TIMEOUT((frame.raise(), shown = frame.screen()->grabWindow(frame.winId()).toImage(),
-                                   barPixel = shown.pixelColor(bar.center().x(), bar.bottom() - 2), near(barPixel, wanted)),
-                                  qPrintable(barPixel.name() + " vs " + wanted.name()), 5000);
+                                   barPixel = shown.pixelColor(bar.center().x(), bar.bottom() - 2),
+                                   near(barPixel, QColor(each.statusBar))),
+                                  qPrintable(barPixel.name() + " vs " + each.statusBar), 5000);
         const QByteArray shots = qgetenv("FW_SCREENSHOT_DIR");
         if (!shots.isEmpty())
             shown.save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("look-%1.png").arg(index)));
+
+        // A menu: its background, and its first item as the pointer hovers it.
+        QMenu menu(&frame);
+        QAction* hovered = menu.addAction(QStringLiteral("Hovered"));
+        menu.addAction(QStringLiteral("Plain"));
+        menu.popup(frame.mapToGlobal(QPoint(40, 40)));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        menu.setActiveAction(hovered);
+        const QRect first = menu.actionGeometry(hovered);
+        const QRect second = menu.actionGeometry(menu.actions().at(1));
+        QColor menuPixel, highlightPixel;
+        QTRY_VERIFY2_WITH_TIMEOUT((shown = frame.screen()->grabWindow(menu.winId()).toImage(),
+                                   menuPixel = shown.pixelColor(second.right() - 3, second.center().y()),
+                                   highlightPixel = shown.pixelColor(first.right() - 3, first.center().y()),
+                                   near(menuPixel, QColor(each.menu)) && near(highlightPixel, QColor(each.highlight))),
+                                  qPrintable(menuPixel.name() + " vs " + each.menu + ", " + highlightPixel.name()
+                                             + " vs " + each.highlight),
+                                  5000);
+        menu.close();
     }
 
     void switchingLooksWritesNothingToTheProfile()

@@ -367,7 +367,9 @@ private slots:
         QSignalSpy saves(&dialog, &WindowsDialog::saveRequested);
         dialog.windowList()->item(0)->setSelected(true);
         button(dialog, "&Save")->click();
-        QCOMPARE(saves.size(), 2);
+        QCOMPARE(saves.size(), 1);
+        const QList<QWidget*> chosen = saves.first().first().value<QList<QWidget*>>();
+        QCOMPARE(QSet<QWidget*>(chosen.begin(), chosen.end()), QSet<QWidget*>({a, b}));
         dialog.windowList()->clearSelection();
         dialog.windowList()->item(0)->setSelected(true);
         button(dialog, "&Activate")->click();
@@ -413,9 +415,6 @@ private slots:
         QVERIFY(window->actions().at(3)->isChecked());
         window->actions().at(2)->trigger();
         QCOMPARE(groups.activeDocument(), windows[0]);
-        QSignalSpy commands(&extra, &WindowsMenu::commandRequested);
-        window->actions().last()->trigger();
-        QCOMPARE(commands.first().first().toInt(), 131);
         QCOMPARE(commandIdOf(window->actions().last()), 131);
     }
 

@@ -2,14 +2,20 @@
 
 #include <APIHeaderSection_MakeHeader.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
-#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_GTransform.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <GC_MakeArcOfCircle.hxx>
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Writer.hxx>
 #include <STEPControl_Writer.hxx>
@@ -18,6 +24,8 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_GTrsf.hxx>
+#include <gp_Pln.hxx>
 
 namespace {
 
@@ -93,6 +101,59 @@ TopoDS_Shape ShapeFixtures::Bracket()
     part = DrillHole(part, gp_Ax2(gp_Pnt(kLength / 2.0, -1.0, 38.0), gp::DY()), 10.0,
                      kThickness + 2.0);
     return part;
+}
+
+TopoDS_Shape ShapeFixtures::BlockGrid(int n)
+{
+    TopoDS_Compound grid;
+    BRep_Builder builder;
+    builder.MakeCompound(grid);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+        {
+            const gp_Pnt corner(12.0 * i, 12.0 * j, 0.0);
+            const TopoDS_Shape block = BRepPrimAPI_MakeBox(corner, 10.0, 10.0, 6.0).Shape();
+            BRepFilletAPI_MakeFillet rounded(block);
+            for (TopExp_Explorer edges(block, TopAbs_EDGE); edges.More(); edges.Next())
+                rounded.Add(1.0, TopoDS::Edge(edges.Current()));
+            const gp_Ax2 axis(gp_Pnt(corner.X() + 5.0, corner.Y() + 5.0, -1.0), gp::DZ());
+            builder.Add(grid, DrillHole(rounded.Shape(), axis, 2.5, 8.0));
+        }
+    return grid;
+}
+
+TopoDS_Shape ShapeFixtures::Vertex(double x, double y, double z)
+{
+    return BRepBuilderAPI_MakeVertex(gp_Pnt(x, y, z)).Shape();
+}
+
+TopoDS_Shape ShapeFixtures::Scaled(const TopoDS_Shape& shape, double factor)
+{
+    gp_Trsf scale;
+    scale.SetScale(gp::Origin(), factor);
+    return BRepBuilderAPI_Transform(shape, scale, true).Shape();
+}
+
+TopoDS_Shape ShapeFixtures::ScaledAlongAxes(const TopoDS_Shape& shape, double factor)
+{
+    gp_GTrsf scale;
+    for (int axis = 1; axis <= 3; ++axis)
+        scale.SetValue(axis, axis, factor);
+    return BRepBuilderAPI_GTransform(shape, scale, true).Shape();
+}
+
+TopoDS_Shape ShapeFixtures::BoxAndSliverFace()
+{
+    const gp_Pnt start(0, 0, 0), end(10, 0, 0);
+    const TopoDS_Edge line = BRepBuilderAPI_MakeEdge(start, end);
+    const TopoDS_Edge arc = BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(end, gp_Pnt(5, 1e-6, 0), start).Value());
+    const TopoDS_Face sliver = BRepBuilderAPI_MakeFace(gp_Pln(), BRepBuilderAPI_MakeWire(line, arc), true);
+    TopoDS_Compound compound;
+    BRep_Builder builder;
+    builder.MakeCompound(compound);
+    builder.Add(compound, sliver);
+    builder.Add(compound, BRepPrimAPI_MakeBox(gp_Pnt(0, 20, 0), 100, 100, 100).Shape());
+    return compound;
 }
 
 bool ShapeFixtures::WriteStep(const TopoDS_Shape& shape, const std::string& path)

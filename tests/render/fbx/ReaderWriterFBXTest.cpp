@@ -24,18 +24,12 @@ using namespace FbxFixtures;
 
 namespace {
 
-// The module is found the way the rendering library finds it: by its folder at the front of
-// the registry's library path.
+// The test program links the rendering library, which loads the module in its slot at load
+// and reads every model through the registry in a reader process of its own, as in the viewer:
+// what the module's graphs carry must come through that too.
 class FbxModule : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        osgDB::FilePathList& paths = osgDB::Registry::instance()->getLibraryFilePathList();
-        if (std::find(paths.begin(), paths.end(), FBX_PLUGIN_FOLDER) == paths.end())
-            paths.push_front(FBX_PLUGIN_FOLDER);
-    }
-
     static osgDB::ReaderWriter& reader()
     {
         osgDB::ReaderWriter* rw = osgDB::Registry::instance()->getReaderWriterForExtension("fbx");
@@ -338,8 +332,9 @@ TEST_F(FbxModule, DecodesAnEmbeddedTextureThroughTheRegistry)
 
 // Files on which Assimp 5.2 itself dies: padded base64 (a double free), and two inputs found
 // by fuzzing, one failing an assertion of its FBX converter and one recursing until the stack
-// overflows. The reader refuses them and the process goes on.
-TEST_F(FbxModule, SurvivesFilesOnWhichAssimpDies)
+// overflows. Read through the registry, as the viewer reads, they cost only their own read:
+// the rendering library's reader process takes the fault, and the next file reads.
+TEST_F(FbxModule, FilesOnWhichAssimpDiesCostOnlyTheirRead)
 {
     const std::string folder = freshFolder("assimp-dies");
     ASSERT_EQ(exportScene(embeddedTextureScene(), folder + "/exported.fbx"), "");
@@ -349,11 +344,11 @@ TEST_F(FbxModule, SurvivesFilesOnWhichAssimpDies)
 
     for (const std::string& file : {folder + "/padded-base64.fbx", std::string(FBX_TEST_DATA "/converter-assertion.fbx"),
                                     std::string(FBX_TEST_DATA "/stack-overflow.fbx")}) {
-        osgDB::ReaderWriter::ReadResult result = reader().readNode(file, nullptr);
+        osgDB::ReaderWriter::ReadResult result = osgDB::Registry::instance()->readNode(file, nullptr);
         EXPECT_EQ(result.status(), osgDB::ReaderWriter::ReadResult::ERROR_IN_READING_FILE) << file;
         EXPECT_NE(result.message().find("crashed"), std::string::npos) << file << ": " << result.message();
     }
-    EXPECT_TRUE(reader().readNode(folder + "/unpadded.fbx", nullptr).validNode());
+    EXPECT_TRUE(readBack(folder + "/unpadded.fbx").valid());
 }
 
 TEST_F(FbxModule, KeepsTheNodeHierarchyAndPlacesMeshesThroughItsTransforms)

@@ -11,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -32,7 +36,7 @@ osgDB::ReaderWriter* Reader(const std::string& className)
     return nullptr;
 }
 
-// Collects what is written at the information level while it lives.
+// Collects what is written at the information level, and the warnings, while it lives.
 class InfoLog
 {
 public:
@@ -53,6 +57,7 @@ public:
         osg::notify(osg::INFO).flush();
         return m_collector->text;
     }
+    const std::string& Warnings() const { return m_collector->warnings; }
 
 private:
     struct Collector : osg::NotifyHandler
@@ -61,8 +66,11 @@ private:
         {
             if (severity == osg::INFO)
                 text += message;
+            else if (severity <= osg::WARN)
+                warnings += message;
         }
         std::string text;
+        std::string warnings;
     };
 
     osg::NotifySeverity m_previousLevel;
@@ -227,6 +235,61 @@ TEST_F(ReaderWriterTest, KernelFailureIsAReadingErrorWithNoGeometry)
         EXPECT_EQ(result.message(), "") << name;
         EXPECT_EQ(osgDB::readNodeFile(name), nullptr) << name;
     }
+}
+
+// What this process writes to its standard output while it lives.
+class StandardOutputCapture
+{
+public:
+    StandardOutputCapture() : m_saved(::dup(STDOUT_FILENO)), m_file(std::tmpfile())
+    {
+        std::cout.flush();
+        std::fflush(stdout);
+        ::dup2(::fileno(m_file), STDOUT_FILENO);
+    }
+    ~StandardOutputCapture()
+    {
+        Restore();
+        std::fclose(m_file);
+    }
+    std::string Text()
+    {
+        Restore();
+        std::string text;
+        std::rewind(m_file);
+        for (int c = std::fgetc(m_file); c != EOF; c = std::fgetc(m_file))
+            text += char(c);
+        return text;
+    }
+
+private:
+    void Restore()
+    {
+        std::cout.flush();
+        std::fflush(stdout);
+        if (m_saved >= 0)
+            ::dup2(m_saved, STDOUT_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    int m_saved;
+    FILE* m_file;
+};
+
+// Open CASCADE reports a damaged file and its progress; the kernel hands it on to the
+// notification stream, where its gravity picks the level.
+TEST_F(ReaderWriterTest, OpenCascadeMessagesGoToTheNotificationStreamNotToStandardOutput)
+{
+    InfoLog log;
+    StandardOutputCapture output;
+    EXPECT_FALSE(Reader(kStep)->readNode(CopyAs("broken.step", "messages.step"), nullptr).validNode());
+    EXPECT_TRUE(Reader(kIges)->readNode(s_dir->File("box.iges"), nullptr).validNode());
+
+    EXPECT_EQ(output.Text(), "");
+    EXPECT_NE(log.Warnings().find("StepFile"), std::string::npos) << log.Warnings();
+    EXPECT_NE(log.Text().find("loaded entities"), std::string::npos) << log.Text();
+    EXPECT_EQ(log.Text().find("\x1b["), std::string::npos) << "no terminal colours";
 }
 
 TEST_F(ReaderWriterTest, VolumeFileIsLoadedWithoutANode)
