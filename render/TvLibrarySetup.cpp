@@ -97,6 +97,7 @@ TvLibrarySetup::TvLibrarySetup()
     for (const char* wrapper : WrapperLibraries)
         loadModule(wrapper, {});
     m_lookup->seal();
+    setReadOptions();
     installWindowingSystem();
 }
 
@@ -104,6 +105,7 @@ TvLibrarySetup::~TvLibrarySetup()
 {
     osg::GraphicsContext::getWindowingSystemInterfaces()->removeWindowingSystemInterface(m_windowingSystem.get());
     osgDB::Registry* registry = osgDB::Registry::instance();
+    registry->setOptions(m_previousOptions.get());
     registry->setReadFileCallback(m_previousReadCallback.get());
     unloadModules();
     registry->setFindFileCallback(m_previousLookup.get());
@@ -140,6 +142,16 @@ void TvLibrarySetup::installReadGuard()
     osgDB::Registry* registry = osgDB::Registry::instance();
     m_previousReadCallback = registry->getReadFileCallback();
     registry->setReadFileCallback(new TvReadGuard);
+}
+
+// The render view reads with the registry's options. Without this one, OSG's STL and OBJ
+// readers rearrange every mesh for the graphics card's vertex cache, in a time that grows with
+// the square of its size (50 s for an STL of 100,000 triangles); the picture is the same.
+void TvLibrarySetup::setReadOptions()
+{
+    osgDB::Registry* registry = osgDB::Registry::instance();
+    m_previousOptions = registry->getOptions();
+    registry->setOptions(new osgDB::Options("noTriStripPolygons"));
 }
 
 void TvLibrarySetup::installWindowingSystem()

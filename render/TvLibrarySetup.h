@@ -35,6 +35,7 @@ private:
     void restrictLibraryLookup();
     void loadModule(const char* module, const ReaderOrder& readerOrder);
     void installReadGuard();
+    void setReadOptions();
     void installWindowingSystem();
     void unloadModules();
 
@@ -43,5 +44,6 @@ private:
     osg::ref_ptr<TvLibraryLookup> m_lookup;
     std::vector<LoadedModule> m_modules;
     osg::ref_ptr<osgDB::ReadFileCallback> m_previousReadCallback;
+    osg::ref_ptr<osgDB::Options> m_previousOptions;
     osg::ref_ptr<osg::GraphicsContext::WindowingSystemInterface> m_windowingSystem;
 };

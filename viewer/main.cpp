@@ -25,8 +25,6 @@ int main(int argc, char** argv)
                     mirocle::kCopyrightLine);
         return 0;
     }
-    // The start page's browser shares its GL contexts with the toolkit's; set before it starts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The browser's page is composed in software: composing it with OpenGL in the window
     // where the render views draw with their own GL contexts crashes the toolkit.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))

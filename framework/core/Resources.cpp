@@ -33,14 +33,25 @@ void Resources::setAccelerators(int id, AcceleratorTable table)
     m_accelerators[id] = std::move(table);
 }
 
+// Icons read their image files only when they are drawn at about that size.
 void Resources::addIconImage(int id, const QString& imagePath)
 {
-    m_icons[id].addFile(imagePath);
+    const FileIconEngine::Image image = FileIconEngine::imageFile(imagePath);
+    if (image.size.isValid())
+        addIconImage(id, image);
 }
 
 void Resources::addIconImage(int id, const QImage& image)
 {
-    m_icons[id].addPixmap(QPixmap::fromImage(image));
+    if (!image.isNull())
+        addIconImage(id, {QString(), image.size(), QPixmap::fromImage(image)});
+}
+
+void Resources::addIconImage(int id, const FileIconEngine::Image& image)
+{
+    std::vector<FileIconEngine::Image>& images = m_iconImages[id];
+    images.push_back(image);
+    m_icons[id] = QIcon(new FileIconEngine(images));
 }
 
 void Resources::clear()
@@ -49,6 +60,7 @@ void Resources::clear()
     m_menus.clear();
     m_accelerators.clear();
     m_icons.clear();
+    m_iconImages.clear();
 }
 
 QString Resources::string(int id) const
@@ -83,6 +95,17 @@ QIcon Resources::icon(int id) const
 bool Resources::hasIcon(int id) const
 {
     return m_icons.count(id) != 0;
+}
+
+QStringList Resources::iconFiles(int id) const
+{
+    QStringList files;
+    auto found = m_iconImages.find(id);
+    if (found != m_iconImages.end())
+        for (const FileIconEngine::Image& image : found->second)
+            if (!image.file.isEmpty())
+                files.append(image.file);
+    return files;
 }
 
 QString Resources::commandPrompt(int commandId) const

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "framework/core/Accelerator.h"
+#include "framework/core/FileIconEngine.h"
 #include "framework/core/MenuItem.h"
 
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 #include <map>
+#include <vector>
 
 class QMenu;
 class QMenuBar;
@@ -35,6 +38,8 @@ public:
     const AcceleratorTable* accelerators(int id) const;
     QIcon icon(int id) const;
     bool hasIcon(int id) const;
+    // The image files an icon was made of (images added in memory are not among them).
+    QStringList iconFiles(int id) const;
 
     // The first line of a "prompt\ntooltip" command string: the status-bar prompt.
     QString commandPrompt(int commandId) const;
@@ -51,10 +56,13 @@ public:
     static void setCommandIdOf(QObject* action, int id);
 
 private:
+    void addIconImage(int id, const FileIconEngine::Image& image);
+
     std::map<int, QString> m_strings;
     std::map<int, MenuResource> m_menus;
     std::map<int, AcceleratorTable> m_accelerators;
     std::map<int, QIcon> m_icons;
+    std::map<int, std::vector<FileIconEngine::Image>> m_iconImages;
 };
 
 } // namespace desk

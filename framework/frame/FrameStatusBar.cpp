@@ -1,21 +1,15 @@
 #include "framework/frame/FrameStatusBar.h"
 
-#include <QApplication>
-#include <QKeyEvent>
+#include "framework/frame/LockKeyWatcher.h"
+
 #include <QLabel>
-#include <QTimer>
 
 namespace desk {
-
-namespace {
-const int lockPollMs = 250;   // lock keys can change in other programs too
-}
 
 FrameStatusBar::FrameStatusBar(QWidget* parent)
     : QStatusBar(parent)
     , m_messagePane(new QLabel(this))
     , m_idleText(tr("Ready"))
-    , m_lockTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("statusBar"));
     m_messagePane->setObjectName(QStringLiteral("messagePane"));
@@ -24,8 +18,6 @@ FrameStatusBar::FrameStatusBar(QWidget* parent)
     connect(this, &QStatusBar::messageChanged, this, [this](const QString& message) {
         m_messagePane->setText(message.isEmpty() ? m_idleText : message);
     });
-    connect(m_lockTimer, &QTimer::timeout, this, &FrameStatusBar::refreshLockKeys);
-    qApp->installEventFilter(this);
 }
 
 void FrameStatusBar::setIdleText(const QString& text)
@@ -67,10 +59,13 @@ void FrameStatusBar::setIndicators(const QList<Indicator>& indicators)
         pane->setText(indicator.text);
     }
     refreshLockKeys();
-    if (lockKeys)
-        m_lockTimer->start(lockPollMs);
-    else
-        m_lockTimer->stop();
+    // Lock keys change in other programs too: the bar follows the X server's reports.
+    delete m_lockWatcher;
+    m_lockWatcher = nullptr;
+    if (lockKeys) {
+        m_lockWatcher = new LockKeyWatcher(this);
+        connect(m_lockWatcher, &LockKeyWatcher::changed, this, &FrameStatusBar::refreshLockKeys);
+    }
 }
 
 void FrameStatusBar::setIndicatorOn(int id, bool on) { showIndicator(id, on); }
@@ -87,17 +82,6 @@ void FrameStatusBar::refreshLockKeys()
     showIndicator(CapsLockIndicator, m_locks.capsLock);
     showIndicator(NumLockIndicator, m_locks.numLock);
     showIndicator(ScrollLockIndicator, m_locks.scrollLock);
-}
-
-bool FrameStatusBar::eventFilter(QObject* watched, QEvent* event)
-{
-    // A lock key pressed in this program shows at once, without waiting for the poll.
-    if (event->type() == QEvent::KeyRelease && !m_panes.isEmpty()) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock)
-            QTimer::singleShot(0, this, &FrameStatusBar::refreshLockKeys);
-    }
-    return QStatusBar::eventFilter(watched, event);
 }
 
 } // namespace desk

@@ -7,9 +7,10 @@
 #include <QStatusBar>
 
 class QLabel;
-class QTimer;
 
 namespace desk {
+
+class LockKeyWatcher;
 
 // The frame's status bar: a message pane that shows command prompts and an idle
 // text ("Ready") when there is none, followed by indicator panes. The lock-key
@@ -42,11 +43,8 @@ public:
     QLabel* indicatorPane(int id) const { return m_panes.value(id); }
     // Shows or blanks an indicator that is not a lock key.
     void setIndicatorOn(int id, bool on);
-    // Reads the lock keys again at once (the bar also polls them).
+    // Reads the lock keys again at once (the bar also follows their changes by itself).
     void refreshLockKeys();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showIndicator(int id, bool on);
@@ -56,7 +54,7 @@ private:
     QMap<int, QLabel*> m_panes;
     QMap<int, QString> m_texts;
     LockKeyState m_locks;
-    QTimer* m_lockTimer;
+    LockKeyWatcher* m_lockWatcher = nullptr;
 };
 
 } // namespace desk

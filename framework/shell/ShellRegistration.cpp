@@ -3,17 +3,28 @@
 #include "framework/core/Resources.h"
 #include "framework/document/DocumentTemplate.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QImageReader>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QXmlStreamWriter>
+
+#include <algorithm>
 
 namespace desk {
 
 namespace {
+
+bool holds(const QString& path, const QByteArray& content)
+{
+    QFile existing(path);
+    return existing.open(QIODevice::ReadOnly) && existing.size() == content.size() && existing.readAll() == content;
+}
 
 bool writeFile(const QString& path, const QByteArray& content)
 {
@@ -36,6 +47,35 @@ QString escapeValue(QString value)
 QString iconNameOf(const QString& mimeType)
 {
     return QString(mimeType).replace(QLatin1Char('/'), QLatin1Char('-'));
+}
+
+struct IconImage {
+    QSize size;
+    QByteArray png;
+};
+
+// An icon's images as PNG data: its PNG files as they are, its other images encoded.
+std::vector<IconImage> pngImagesOf(int iconId)
+{
+    const Resources& resources = Resources::instance();
+    std::vector<IconImage> images;
+    for (const QString& file : resources.iconFiles(iconId)) {
+        QImageReader reader(file);
+        QFile data(file);
+        if (reader.format() == "png" && data.open(QIODevice::ReadOnly))
+            images.push_back({reader.size(), data.readAll()});
+    }
+    const QIcon icon = resources.icon(iconId);
+    for (const QSize& size : icon.availableSizes()) {
+        if (std::any_of(images.begin(), images.end(), [&](const IconImage& image) { return image.size == size; }))
+            continue;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        icon.pixmap(size).save(&buffer, "PNG");
+        images.push_back({size, png});
+    }
+    return images;
 }
 
 } // namespace
@@ -94,9 +134,19 @@ QString ShellRegistration::quoteExecArgument(const QString& argument)
 
 bool ShellRegistration::registerTypes() const
 {
-    const bool written = writeFile(desktopEntryPath(), desktopEntry().toUtf8())
-        && writeFile(mimePackagePath(), mimePackage().toUtf8()) && writeIcons();
-    refreshDatabases();
+    std::vector<std::pair<QString, QByteArray>> files{{desktopEntryPath(), desktopEntry().toUtf8()},
+                                                      {mimePackagePath(), mimePackage().toUtf8()}};
+    appendIconFiles(files);
+    // What an earlier start wrote stays untouched, and the databases need no refresh for it.
+    bool written = true, changed = false;
+    for (const auto& [path, content] : files) {
+        if (holds(path, content))
+            continue;
+        changed = true;
+        written = writeFile(path, content) && written;
+    }
+    if (changed)
+        refreshDatabases();
     return written;
 }
 
@@ -169,51 +219,49 @@ QString ShellRegistration::mimePackage() const
     return xml;
 }
 
+QString ShellRegistration::iconPath(const QSize& size, const QString& context, const QString& name)
+{
+    return QStringLiteral("%1/icons/hicolor/%2x%3/%4/%5.png")
+        .arg(dataHome())
+        .arg(size.width())
+        .arg(size.height())
+        .arg(context, name);
+}
+
 QStringList ShellRegistration::iconPaths(int iconId, const QString& context,
                                          const QString& name) const
 {
     QStringList paths;
-    for (const QSize& size : Resources::instance().icon(iconId).availableSizes()) {
-        paths.append(QStringLiteral("%1/icons/hicolor/%2x%3/%4/%5.png")
-                         .arg(dataHome())
-                         .arg(size.width())
-                         .arg(size.height())
-                         .arg(context, name));
-    }
+    for (const QSize& size : Resources::instance().icon(iconId).availableSizes())
+        paths.append(iconPath(size, context, name));
     return paths;
 }
 
-bool ShellRegistration::writeIcons() const
+void ShellRegistration::appendIconFiles(std::vector<std::pair<QString, QByteArray>>& files) const
 {
-    auto write = [this](int iconId, const QString& context, const QString& name) {
-        const QIcon icon = Resources::instance().icon(iconId);
-        const QList<QSize> sizes = icon.availableSizes();
-        const QStringList paths = iconPaths(iconId, context, name);
-        bool ok = true;
-        for (int i = 0; i < sizes.size(); ++i) {
-            QDir().mkpath(QFileInfo(paths[i]).absolutePath());
-            ok = icon.pixmap(sizes[i]).save(paths[i], "PNG") && ok;
-        }
-        return ok;
+    const auto append = [&files](int iconId, const QString& context, const QString& name) {
+        for (IconImage& image : pngImagesOf(iconId))
+            files.emplace_back(iconPath(image.size, context, name), std::move(image.png));
     };
-    bool ok = write(m_application.iconId, QStringLiteral("apps"), m_application.id);
+    append(m_application.iconId, QStringLiteral("apps"), m_application.id);
     for (const DocumentTemplate* docTemplate : m_templates)
-        ok = write(docTemplate->resourceId(), QStringLiteral("mimetypes"),
-                   iconNameOf(mimeTypeOf(*docTemplate)))
-            && ok;
-    return ok;
+        append(docTemplate->resourceId(), QStringLiteral("mimetypes"), iconNameOf(mimeTypeOf(*docTemplate)));
 }
 
 void ShellRegistration::refreshDatabases() const
 {
-    // The databases are caches: refreshed in the background, never waited for.
-    const QString mimeTool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
-    if (!mimeTool.isEmpty())
-        QProcess::startDetached(mimeTool, {dataHome() + QStringLiteral("/mime")});
-    const QString desktopTool =
-        QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
-    if (!desktopTool.isEmpty())
-        QProcess::startDetached(desktopTool, {dataHome() + QStringLiteral("/applications")});
+    // The databases are caches: refreshed in the background, never waited for. Even starting
+    // the tools (a copy of this whole process each) is left to another thread; the thread pool
+    // finishes it before the program ends.
+    const QString data = dataHome();
+    QThreadPool::globalInstance()->start([data] {
+        const QString mimeTool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+        if (!mimeTool.isEmpty())
+            QProcess::startDetached(mimeTool, {data + QStringLiteral("/mime")});
+        const QString desktopTool = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+        if (!desktopTool.isEmpty())
+            QProcess::startDetached(desktopTool, {data + QStringLiteral("/applications")});
+    });
 }
 
 } // namespace desk

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace desk {
@@ -39,8 +42,10 @@ public:
 private:
     QString desktopEntry() const;
     QString mimePackage() const;
+    static QString iconPath(const QSize& size, const QString& context, const QString& name);
     QStringList iconPaths(int iconId, const QString& context, const QString& name) const;
-    bool writeIcons() const;
+    // The icon files to write: where each goes, and what it holds.
+    void appendIconFiles(std::vector<std::pair<QString, QByteArray>>& files) const;
     void refreshDatabases() const;
 
     Application m_application;

@@ -75,6 +75,31 @@ const char* const CubeObj =
 const char* const TriangleStl = "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
                                 "vertex 0 1 0\nendloop\nendfacet\nendsolid t\n";
 
+// Pixels of the start page's own background colour.
+int startPageBackground(const WindowPicture& picture)
+{
+    return int(std::count(picture.pixels.begin(), picture.pixels.end(), 0xEEF1F4u));
+}
+
+// Pixels that differ between two pictures of the same size, in the rows from the first to the
+// last one where the first picture shows the start page's background.
+int differingPixelsInPage(const WindowPicture& a, const WindowPicture& b)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.at(x, y) == 0xEEF1F4u) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+    int differing = 0;
+    for (int y = std::max(first, 0); y <= last; ++y)
+        for (int x = 0; x < a.width; ++x)
+            differing += a.at(x, y) != b.at(x, y);
+    return differing;
+}
+
 // The first and last index of the longest run of entries with at least two counted.
 std::pair<int, int> longestRun(const std::vector<int>& counts)
 {
@@ -216,6 +241,21 @@ protected:
         m_desktop->moveMouse(window, width / 2, height / 2);
         settle(200ms);
     }
+
+    // A window's picture once the start page shows in it and has stopped changing; empty when
+    // it does not come.
+    WindowPicture startPagePicture(::Window window)
+    {
+        WindowPicture last;
+        for (int attempt = 0; attempt < 60; ++attempt) {
+            settle(500ms);
+            WindowPicture next = m_desktop->grab(window);
+            if (startPageBackground(next) > next.width * next.height / 10 && next.pixels == last.pixels)
+                return next;
+            last = std::move(next);
+        }
+        return {};
+}
 
     // File > Close on the active window, then the main window's title once it shows what is
     // left: the bare program name when no document window remains.
@@ -391,6 +431,41 @@ TEST_F(MirocleProgramTest, ShellOpenRequestsOpenEachFileInFrontOfTheStartPage)
         EXPECT_TRUE(m_desktop->windowsTitled(MessageTitle, X11Desktop::Match::Whole).empty())
             << "a message box appeared";
     }
+}
+
+TEST_F(MirocleProgramTest, AModelOpenedAtStartIsDrawnWithoutTheStartPagesBrowserWhichStartsWhenShown)
+{
+    // The start page as a start without a file shows it, for another user with a fresh profile.
+    const ViewerUser firstUser(m_home / "first");
+    launchAs(firstUser, {});
+    ::Window window = m_desktop->waitForWindow(StartTitle, 60s);
+    ASSERT_NE(window, 0u);
+    const WindowPicture shownAtStart = startPagePicture(window);
+    ASSERT_FALSE(shownAtStart.empty()) << "the start page did not show";
+    m_programs.clear();
+    ASSERT_TRUE(m_desktop->waitUntilGone(StartTitle, 10s));
+
+    ViewerProcess& program = launch({"--shell-open", (sampleFolder() / "bracket.step").string()});
+    window = waitForModelWindow("bracket.step");
+    ASSERT_NE(window, 0u);
+    const ModelPicture model = viewPicture(window);
+    EXPECT_GT(model.facePixels(), model.pixelCount() / 20);
+    for (const std::string& helper : program.helperProcessNames())
+        EXPECT_EQ(helper.find("WebEngine"), std::string::npos) << "the browser started: " << helper;
+    EXPECT_FALSE(program.hasMapped("libQt6WebEngineCore")) << "the browser's library was loaded";
+
+    // Window > 1: the start page, behind the model's window.
+    pointAt(window);
+    pressMenu(XK_w, {XK_1});
+    ASSERT_NE(m_desktop->waitForWindow(StartTitle, 20s), 0u) << titles();
+    const WindowPicture shownLater = startPagePicture(window);
+    ASSERT_FALSE(shownLater.empty()) << "the start page did not show";
+    EXPECT_TRUE(program.hasMapped("libQt6WebEngineCore"));
+    ASSERT_EQ(shownLater.width, shownAtStart.width);
+    ASSERT_EQ(shownLater.height, shownAtStart.height);
+    // It looks as at a start without a file (the tab strip holds the model's tab as well).
+    EXPECT_EQ(startPageBackground(shownLater), startPageBackground(shownAtStart));
+    EXPECT_EQ(differingPixelsInPage(shownAtStart, shownLater), 0);
 }
 
 TEST_F(MirocleProgramTest, MissingFileGivesTheFrameworkMessageAndNoWindow)

@@ -147,7 +147,6 @@ void MirocleWindowsTest::SetUp()
         setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
     }
     setenv("QT_QUICK_BACKEND", "software", 1);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     m_toolkit = std::make_unique<QApplication>(m_argc, m_argv);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -158,6 +160,45 @@ void ViewerProcess::stop()
         kill(m_pid, SIGKILL);
         waitForExit(std::chrono::seconds(5));
     }
+}
+
+std::vector<std::string> ViewerProcess::helperProcessNames() const
+{
+    // Parent and name of every process: "pid (name) state parent ...".
+    std::map<pid_t, std::pair<pid_t, std::string>> processes;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const pid_t pid = std::atoi(entry.path().filename().c_str());
+        std::ifstream stat(entry.path() / "stat");
+        std::string text;
+        if (pid <= 0 || !std::getline(stat, text))
+            continue;
+        const size_t open = text.find('('), close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        char state = 0;
+        pid_t parent = 0;
+        std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent);
+        processes[pid] = {parent, text.substr(open + 1, close - open - 1)};
+    }
+    std::vector<pid_t> tree{m_pid};
+    std::vector<std::string> names;
+    for (size_t i = 0; i < tree.size(); ++i)
+        for (const auto& [pid, process] : processes)
+            if (process.first == tree[i]) {
+                tree.push_back(pid);
+                names.push_back(process.second);
+            }
+    return names;
+}
+
+bool ViewerProcess::hasMapped(const std::string& pathPart) const
+{
+    std::ifstream maps("/proc/" + std::to_string(m_pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(pathPart) != std::string::npos)
+            return true;
+    return false;
 }
 
 ToolRun runTool(const ViewerUser& user, const std::vector<std::string>& command,

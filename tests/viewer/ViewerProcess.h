@@ -48,6 +48,10 @@ public:
     void sendSignal(int signalNumber);
     // Ends the process (SIGTERM, then SIGKILL) if it still runs.
     void stop();
+    // The names of the programs that its child processes, and theirs, run (cut to 15 characters).
+    std::vector<std::string> helperProcessNames() const;
+    // Whether the process has a file mapped whose path contains the text (a library loaded).
+    bool hasMapped(const std::string& pathPart) const;
 
 private:
     pid_t m_pid = -1;

@@ -165,7 +165,7 @@ private slots:
         QLabel* pane = m_bar->indicatorPane(indicator);
         QVERIFY(pane);
         setLock(key, true);
-        // The bar polls, so a lock changed outside the program shows as well.
+        // A lock changed outside the program shows as well: the X server reports it.
         QTRY_COMPARE(pane->text(), text);
         setLock(key, false);
         QTRY_COMPARE(pane->text(), QString());

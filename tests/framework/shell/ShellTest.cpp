@@ -6,13 +6,15 @@
 #include "framework/shell/ShellRequest.h"
 #include "framework/shell/ShellRequestServer.h"
 
+#include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -34,6 +36,12 @@
 using namespace fwtest;
 
 namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // Reads a desktop entry's Exec value back into arguments: string escapes first, then quoting.
 QStringList execArguments(const QString& value)
@@ -181,6 +189,32 @@ TEST_F(ShellTest, RegistrationWritesADesktopEntryMimeTypesAndIconsThatReadBack)
     EXPECT_FALSE(QFile::exists(shell.desktopEntryPath()));
     EXPECT_FALSE(QFile::exists(shell.mimePackagePath()));
     EXPECT_FALSE(QFile::exists(icons + "16x16/mimetypes/application-x-alpha-document.png"));
+}
+
+TEST_F(ShellTest, IconFilesAreWrittenAsTheyAreAndAnUnchangedRegistrationRewritesNothing)
+{
+    QTemporaryDir dir;
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    const QString png = dir.filePath("frame-48.png");
+    // Stored without compression: encoding the image again would give other bytes.
+    ASSERT_TRUE(image.save(png, "PNG", 100));
+    desk::Resources::instance().addIconImage(FrameResource, png);
+    const desk::ShellRegistration shell = registration("/usr/bin/viewer");
+    ASSERT_TRUE(shell.registerTypes());
+    const QString icon = desk::ShellRegistration::dataHome() + "/icons/hicolor/48x48/apps/Framework.Test.Shell.png";
+    EXPECT_EQ(readAll(icon), readAll(png));
+
+    // A second start finds everything as it would write it and leaves it alone.
+    const QStringList written{icon, shell.desktopEntryPath(), shell.mimePackagePath()};
+    const QDateTime earlier = QDateTime::currentDateTime().addDays(-1);
+    for (const QString& path : written) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(earlier, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(shell.registerTypes());
+    for (const QString& path : written)
+        EXPECT_EQ(QFileInfo(path).lastModified(), earlier) << path.toStdString();
 }
 
 TEST_F(ShellTest, ExecArgumentsAreQuotedOnlyWhenTheyNeedIt)

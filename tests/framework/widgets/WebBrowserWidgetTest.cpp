@@ -1,11 +1,14 @@
 #include "framework/document/WebView.h"
 #include "framework/widgets/WebBrowserWidget.h"
 
+#include <QDir>
 #include <QFile>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace desk;
 
@@ -24,11 +27,58 @@ QString writePage(const QTemporaryDir& dir, const QString& title, const char* co
     return path;
 }
 
+// The browser engine's helper processes started by this process (they run as its children).
+int browserHelperProcesses()
+{
+    int count = 0;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile stat("/proc/" + pid + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromLatin1(stat.readAll());
+        // "pid (name) state parent ..."; the name is cut to 15 characters.
+        const QStringList afterName = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        count += text.contains("(QtWebEngineProc)") && afterName.value(1) == self;
+    }
+    return count;
+}
+
+bool hasBrowserEngine(const QWidget& widget)
+{
+    const QList<QWidget*> children = widget.findChildren<QWidget*>();
+    return std::any_of(children.begin(), children.end(),
+                       [](const QWidget* child) { return child->inherits("QWebEngineView"); });
+}
+
 } // namespace
 
 class WebBrowserWidgetTest : public QObject {
     Q_OBJECT
 private slots:
+    // First of all, while no browser has started in this process yet.
+    void theBrowserStartsOnlyOnceTheWidgetIsReallyShown()
+    {
+        QTemporaryDir dir;
+        const QString path = writePage(dir, "Later", "#0000ff");
+        WebBrowserWidget browser;
+        browser.navigate(path);
+        QCOMPARE(browser.location().toLocalFile(), path);
+        // Shown for a moment only, as a window opened behind another one at start-up.
+        browser.show();
+        browser.hide();
+        QTest::qWait(500);
+        QVERIFY(!hasBrowserEngine(browser));
+        QCOMPARE(browserHelperProcesses(), 0);
+
+        QSignalSpy finished(&browser, &WebBrowserWidget::navigationFinished);
+        browser.show();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(browser.pageTitle(), QString("Later"));
+        QVERIFY(browserHelperProcesses() > 0);
+    }
+
     void aLocalPageLoadsFromAPathOrAFileAddress()
     {
         QTemporaryDir dir;
