@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -42,6 +43,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -428,13 +430,20 @@ private:
     std::thread m_thread;
 };
 
+fs::path makeTemporaryFolder(const char* pattern)
+{
+    std::string path = (fs::temp_directory_path() / pattern).string();
+    if (!mkdtemp(path.data()))
+        throw std::runtime_error("cannot make a folder like " + path + ": " + std::strerror(errno));
+    return path;
+}
+
 // A home with fresh profile, data, runtime and cache folders for one run.
 class FreshUser {
 public:
     FreshUser()
     {
-        std::string pattern = (fs::temp_directory_path() / "startup-bench-XXXXXX").string();
-        m_home = mkdtemp(pattern.data());
+        m_home = makeTemporaryFolder("startup-bench-XXXXXX");
         for (const char* folder : {"config", "data", "runtime", "cache"})
             fs::create_directory(m_home / folder);
         fs::permissions(m_home / "runtime", fs::perms::owner_all);
@@ -691,8 +700,7 @@ void printIdle(const char* who, const std::optional<Idle>& idle)
 std::vector<std::uint32_t> emptyPicture(Bench& bench, const std::vector<std::string>& commandBeforeFile,
                                         const fs::path& file)
 {
-    std::string pattern = (fs::temp_directory_path() / "startup-bench-empty-XXXXXX").string();
-    const fs::path folder = mkdtemp(pattern.data());
+    const fs::path folder = makeTemporaryFolder("startup-bench-empty-XXXXXX");
     const fs::path empty = folder / file.filename();
     std::ofstream{empty};
     std::vector<std::string> command = commandBeforeFile;

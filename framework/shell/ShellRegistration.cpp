@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -250,18 +249,13 @@ void ShellRegistration::appendIconFiles(std::vector<std::pair<QString, QByteArra
 
 void ShellRegistration::refreshDatabases() const
 {
-    // The databases are caches: refreshed in the background, never waited for. Even starting
-    // the tools (a copy of this whole process each) is left to another thread; the thread pool
-    // finishes it before the program ends.
-    const QString data = dataHome();
-    QThreadPool::globalInstance()->start([data] {
-        const QString mimeTool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
-        if (!mimeTool.isEmpty())
-            QProcess::startDetached(mimeTool, {data + QStringLiteral("/mime")});
-        const QString desktopTool = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
-        if (!desktopTool.isEmpty())
-            QProcess::startDetached(desktopTool, {data + QStringLiteral("/applications")});
-    });
+    // The databases are caches: refreshed in the background, never waited for.
+    const QString mimeTool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+    if (!mimeTool.isEmpty())
+        QProcess::startDetached(mimeTool, {dataHome() + QStringLiteral("/mime")});
+    const QString desktopTool = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+    if (!desktopTool.isEmpty())
+        QProcess::startDetached(desktopTool, {dataHome() + QStringLiteral("/applications")});
 }
 
 } // namespace desk
