@@ -250,12 +250,13 @@ void ShellRegistration::appendIconFiles(std::vector<std::pair<QString, QByteArra
 void ShellRegistration::refreshDatabases() const
 {
     // The databases are caches: refreshed in the background, never waited for.
-    const QString mimeTool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
-    if (!mimeTool.isEmpty())
-        QProcess::startDetached(mimeTool, {dataHome() + QStringLiteral("/mime")});
-    const QString desktopTool = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
-    if (!desktopTool.isEmpty())
-        QProcess::startDetached(desktopTool, {dataHome() + QStringLiteral("/applications")});
+    const std::pair<const char*, const char*> refreshes[] = {{"update-mime-database", "/mime"},
+                                                             {"update-desktop-database", "/applications"}};
+    for (const auto& [tool, folder] : refreshes) {
+        const QString program = QStandardPaths::findExecutable(QLatin1String(tool));
+        if (!program.isEmpty())
+            QProcess::startDetached(program, {dataHome() + QLatin1String(folder)});
+    }
 }
 
 } // namespace desk
