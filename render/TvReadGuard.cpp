@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -30,10 +32,24 @@ bool someReaderTakes(const std::string& fileName)
     return false;
 }
 
+// The folder entry a name reaches, with its folder's real path: readers find a model's other
+// files (materials, textures) beside it. Empty when the folder cannot be resolved.
+std::string entryOf(const std::string& path)
+{
+    const std::string folder = osgDB::getFilePath(path);
+    char* realFolder = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+    if (!realFolder)
+        return {};
+    std::string entry = std::string(realFolder) + '/' + osgDB::getSimpleFileName(path);
+    std::free(realFolder);
+    return entry;
+}
+
 // What the guard learns of a name before any reader sees it.
 struct Inspection {
     std::optional<ReadResult> refusal;
     std::uintmax_t size = 0;
+    TvReadGuard::FileState file; // of a regular file
 };
 
 Inspection inspect(const std::string& fileName, const osgDB::Options* options)
@@ -47,7 +63,9 @@ Inspection inspect(const std::string& fileName, const osgDB::Options* options)
         return {};
     if (!S_ISREG(status.st_mode))
         return {ReadResult("not a regular file")};
-    return {std::nullopt, std::uintmax_t(status.st_size)};
+    const TvReadGuard::FileState file{entryOf(path), status.st_dev, status.st_ino, std::uintmax_t(status.st_size),
+                                      status.st_mtim.tv_sec, status.st_mtim.tv_nsec, options};
+    return {std::nullopt, std::uintmax_t(status.st_size), file};
 }
 
 template <typename Read>
@@ -99,5 +117,32 @@ ReadResult TvReadGuard::readNode(const std::string& fileName, const osgDB::Optio
     auto read = [&] { return ReadFileCallback::readNode(fileName, options); };
     if (TvReaderProcess::insideReaderProcess())
         return read();
+    // The next model read takes a read started ahead, if it reads the same file as it was then,
+    // while the result can still come over within the read's time limit; else that one ends.
+    if (const std::unique_ptr<ReadAhead> ahead = std::move(m_readAhead)) {
+        if (!inspection.file.entry.empty() && ahead->file == inspection.file && ahead->process->hasHalfItsTimeLeft())
+            return ahead->process->result();
+    }
     return TvReaderProcess::readNode(read, inspection.size);
+}
+
+void TvReadGuard::readNodeAhead(const std::string& fileName, const osgDB::Options* options)
+{
+    m_readAhead.reset();
+    const Inspection inspection = inspect(fileName, options);
+    if (inspection.refusal || inspection.file.entry.empty() || TvReaderProcess::insideReaderProcess())
+        return;
+    // The child reads at once, while this frame still holds the name and the options.
+    auto read = [&] { return ReadFileCallback::readNode(fileName, options); };
+    m_readAhead = std::make_unique<ReadAhead>(ReadAhead{inspection.file, options, nullptr});
+    m_readAhead->process = std::make_unique<TvReaderProcess>(read, inspection.size);
+}
+
+TvReadGuard::~TvReadGuard() = default;
+
+bool TvReadGuard::FileState::operator==(const FileState& other) const
+{
+    return entry == other.entry && device == other.device && inode == other.inode && size == other.size &&
+           modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds &&
+           options == other.options;
 }

@@ -43,10 +43,7 @@ cpu_set_t processorsAllowed()
 // thread would mesh on that one processor alone, a fifth slower on a large part.
 const cpu_set_t s_processorsAtStart = processorsAllowed();
 
-struct Limits {
-    std::chrono::milliseconds time;
-    std::uint64_t memoryBytes; // on top of what the child inherits
-};
+using Limits = TvReaderProcess::Limits;
 
 Limits limitsFor(std::uintmax_t inputSize)
 {
@@ -128,8 +125,11 @@ void leaveTheProgramBehind(int reportFd)
     ::_exit(OutOfMemoryExit);
 }
 
-void applyLimits(std::uint64_t addressSpace)
+// The time limit is the program's to enforce; the alarm, a second later, ends a process whose
+// result nobody waits for any more (a read started ahead for a file that was not opened).
+void applyLimits(std::uint64_t addressSpace, std::chrono::milliseconds time)
 {
+    ::alarm(unsigned(std::chrono::ceil<std::chrono::seconds>(time).count()) + 1);
     const rlimit memory{addressSpace, addressSpace};
     ::setrlimit(RLIMIT_AS, &memory);
     const rlimit noCore{0, 0};
@@ -137,11 +137,12 @@ void applyLimits(std::uint64_t addressSpace)
     std::set_new_handler(outOfMemory);
 }
 
-[[noreturn]] void runReaderProcess(const TvReaderProcess::Read& read, std::uint64_t addressSpace, int reportFd)
+[[noreturn]] void runReaderProcess(const TvReaderProcess::Read& read, std::uint64_t addressSpace,
+                                   std::chrono::milliseconds time, int reportFd)
 {
     s_insideReaderProcess = true;
     leaveTheProgramBehind(reportFd);
-    applyLimits(addressSpace);
+    applyLimits(addressSpace, time);
     TvReportWriter report(reportFd);
     osg::setNotifyHandler(new NotifyForwarder(report));
     report.result(read());
@@ -182,31 +183,67 @@ ReadResult outcome(const TvReportCollector& report, bool finished, int status, c
 
 } // namespace
 
-ReadResult TvReaderProcess::readNode(const Read& read, std::uintmax_t inputSize)
+TvReaderProcess::TvReaderProcess(const Read& read, std::uintmax_t inputSize)
+    : m_limits(limitsFor(inputSize))
 {
-    const Limits limits = limitsFor(inputSize);
-    const std::uint64_t addressSpace = addressSpaceInUse() + threadReservations() + limits.memoryBytes;
+    const std::uint64_t addressSpace = addressSpaceInUse() + threadReservations() + m_limits.memoryBytes;
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return failure(std::string("could not start: ") + std::strerror(errno));
-    const auto deadline = std::chrono::steady_clock::now() + limits.time;
-    const pid_t child = ::fork();
-    if (child == 0) {
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        m_startError = std::strerror(errno);
+        return;
+    }
+    m_deadline = std::chrono::steady_clock::now() + m_limits.time;
+    m_child = ::fork();
+    if (m_child == 0) {
         ::close(fds[0]);
-        runReaderProcess(read, addressSpace, fds[1]);
+        runReaderProcess(read, addressSpace, m_limits.time, fds[1]);
     }
     const int forkError = errno;
     ::close(fds[1]);
-    if (child < 0) {
+    if (m_child < 0) {
         ::close(fds[0]);
-        return failure(std::string("could not start: ") + std::strerror(forkError));
+        m_startError = std::strerror(forkError);
+        return;
     }
+    m_reportFd = fds[0];
+}
+
+TvReaderProcess::~TvReaderProcess()
+{
+    end();
+}
+
+ReadResult TvReaderProcess::result()
+{
+    if (m_child < 0)
+        return failure("could not start: " + m_startError);
     TvReportCollector report;
-    const bool finished = report.collect(fds[0], deadline);
-    ::close(fds[0]);
+    const bool finished = report.collect(m_reportFd, m_deadline);
     // Past the deadline, or done with its report but not yet gone: either way it ends now.
-    ::kill(child, SIGKILL);
-    return outcome(report, finished, waitFor(child), limits);
+    const int status = end();
+    return outcome(report, finished, status, m_limits);
+}
+
+bool TvReaderProcess::hasHalfItsTimeLeft() const
+{
+    return m_child >= 0 && std::chrono::steady_clock::now() + m_limits.time / 2 < m_deadline;
+}
+
+int TvReaderProcess::end()
+{
+    if (m_child < 0)
+        return 0;
+    ::close(m_reportFd);
+    ::kill(m_child, SIGKILL);
+    const int status = waitFor(m_child);
+    m_child = -1;
+    m_startError = "already waited for";
+    return status;
+}
+
+ReadResult TvReaderProcess::readNode(const Read& read, std::uintmax_t inputSize)
+{
+    return TvReaderProcess(read, inputSize).result();
 }
 
 bool TvReaderProcess::insideReaderProcess()

@@ -2,8 +2,12 @@
 
 #include <osgDB/ReaderWriter>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
+
+#include <sys/types.h>
 
 // Runs a model read in a child process of its own, which only reads and hands back the graph
 // in OSG's binary format: a reader that crashes, aborts, loops or runs away with memory costs
@@ -16,9 +20,37 @@ public:
     using ReadResult = osgDB::ReaderWriter::ReadResult;
     using Read = std::function<ReadResult()>;
 
-    // Runs `read` in a reader process and returns its result, the graph checked before use.
+    // Starts `read` in a reader process; its limits count from now.
+    TvReaderProcess(const Read& read, std::uintmax_t inputSize);
+    // A process whose result nobody waited for ends here.
+    ~TvReaderProcess();
+    TvReaderProcess(const TvReaderProcess&) = delete;
+    TvReaderProcess& operator=(const TvReaderProcess&) = delete;
+
+    // Waits for the read's result, the graph checked before use; once.
+    ReadResult result();
+
+    // Whether at least half of its time limit is left: enough for the result to come over.
+    bool hasHalfItsTimeLeft() const;
+
+    // Runs `read` in a reader process and returns its result.
     static ReadResult readNode(const Read& read, std::uintmax_t inputSize);
 
     // True inside a reader process: the reads a model makes there run there.
     static bool insideReaderProcess();
+
+    struct Limits {
+        std::chrono::milliseconds time;
+        std::uint64_t memoryBytes; // on top of what the child inherits
+    };
+
+private:
+    // Ends the process if it still runs and returns its wait status.
+    int end();
+
+    Limits m_limits;
+    std::chrono::steady_clock::time_point m_deadline;
+    pid_t m_child = -1;
+    int m_reportFd = -1;
+    std::string m_startError;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-// The rendering library's one export: a render view that hosts a scene-graph viewer in a
-// native window that the caller owns, reads one model file into it and draws a frame on request.
+// The rendering library's render view: hosts a scene-graph viewer in a native window that the
+// caller owns, reads one model file into it and draws a frame on request.
 
 #define TVRENDERVIEW_EXPORT __attribute__((visibility("default")))
 

@@ -6,6 +6,7 @@
 #include "framework/core/CommandIds.h"
 #include "framework/core/Resources.h"
 #include "framework/document/DocumentTemplate.h"
+#include "render/TvReadAhead.h"
 #include "viewer/CAboutDlg.h"
 #include "viewer/CChildFrame.h"
 #include "viewer/CMainFrame.h"
@@ -14,6 +15,8 @@
 #include "viewer/MirocleIds.h"
 #include "viewer/MirocleResources.h"
 #include "viewer/TvuStartView.h"
+
+#include <QFileInfo>
 
 #include <utility>
 
@@ -61,6 +64,7 @@ CMirocleApp::~CMirocleApp() = default;
 
 bool CMirocleApp::initInstance()
 {
+    readAheadCommandLineModel();
     MirocleResources::install();
     desk::Application::initInstance();
 
@@ -98,6 +102,20 @@ bool CMirocleApp::initInstance()
     // Last, so that the start page is the newest window whatever the command line opened.
     m_pStartTemplate->openDocumentFile(QString(), true);
     return true;
+}
+
+// Reading a model takes longer than building the windows: the first model that the command
+// line opens is read meanwhile, and its render view takes the result. Should the file not be
+// opened after all (a running program takes it, say), the read is dropped.
+void CMirocleApp::readAheadCommandLineModel() const
+{
+    using Command = desk::CommandLineInfo::ShellCommand;
+    desk::CommandLineInfo commandLine;
+    commandLine.shellCommand = Command::Nothing;
+    parseCommandLine(commandLine);
+    const bool opens = commandLine.shellCommand == Command::Open || commandLine.shellCommand == Command::ShellOpen;
+    if (opens && !commandLine.files.isEmpty())
+        TvReadAhead::Start(QFileInfo(commandLine.files.first()).absoluteFilePath().toLocal8Bit().constData());
 }
 
 bool CMirocleApp::addDocumentTypes()

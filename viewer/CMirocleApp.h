@@ -25,6 +25,7 @@ public:
     bool m_bHiColorIcons = true;
 
 private:
+    void readAheadCommandLineModel() const;
     bool addDocumentTypes();
 
     // Never registered: the start page takes no files and is not offered to the shell.

@@ -91,7 +91,7 @@ TEST(LibrarySetup, ReadsThatNoReaderTakesLoadNoPlugIn)
     EXPECT_EQ(mappedPlugIns(), plugIns);
 }
 
-TEST(LibrarySetup, LibraryExportsTheRenderViewInterfaceAlone)
+TEST(LibrarySetup, LibraryExportsTheRenderViewAndTheReadAheadAlone)
 {
     std::unique_ptr<FILE, decltype(&pclose)> symbols(popen("nm -DC --defined-only " BRASTEL_LIBRARY, "r"), &pclose);
     ASSERT_TRUE(symbols);
@@ -101,7 +101,9 @@ TEST(LibrarySetup, LibraryExportsTheRenderViewInterfaceAlone)
         exported.emplace_back(line);
     EXPECT_FALSE(exported.empty());
     for (const std::string& symbol : exported)
-        EXPECT_NE(symbol.find("TvRenderView"), std::string::npos) << symbol;
+        EXPECT_TRUE(symbol.find("TvRenderView") != std::string::npos ||
+                    symbol.find("TvReadAhead::Start(char const*)") != std::string::npos)
+            << symbol;
 }
 
 TEST(LibrarySetup, WrapperLibrariesOfTheNodeKitsAreLoaded)

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -109,13 +110,18 @@ std::string mdlHeader()
 const char* const AsciiStl = "solid t\nfacet normal 0 -1 0\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 0 1\n"
                              "endloop\nendfacet\nendsolid t\n";
 
-std::string binaryStl()
+// Triangles facing the camera's home position, in rows of `perRow`.
+std::string binaryStl(int triangles = 1, int perRow = 1)
 {
     std::string bytes(80, ' ');
-    appendInt(bytes, 1);
-    for (float value : {0.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f})
-        appendFloat(bytes, value);
-    appendShort(bytes, 0);
+    appendInt(bytes, triangles);
+    for (int i = 0; i < triangles; ++i) {
+        const float x = 1.5f * float(i % perRow);
+        const float z = 1.5f * float(i / perRow);
+        for (float value : {0.0f, -1.0f, 0.0f, x, 0.0f, z, x + 1.0f, 0.0f, z, x, 0.0f, z + 1.0f})
+            appendFloat(bytes, value);
+        appendShort(bytes, 0);
+    }
     return bytes;
 }
 
@@ -191,6 +197,12 @@ std::string ModelFixtures::directXSquare(const std::string& textureFile)
            "}\n";
 }
 
+fs::path ModelFixtures::manyTrianglesStl(int count) const
+{
+    const int perRow = int(std::ceil(std::sqrt(double(count))));
+    return write("triangles-" + std::to_string(count) + ".stl", binaryStl(count, perRow));
+}
+
 fs::path ModelFixtures::cubeObj() const
 {
     return writeThroughRegistry("cube.obj");
@@ -216,7 +228,7 @@ ModelFixtures::Model ModelFixtures::wholeModel(const std::string& name) const
         {"square.x", [] { return directXSquare(); }},
         {"triangle.md2", [] { return md2Model(3, {0, 1, 2}); }},
         {"ascii.stl", [] { return std::string(AsciiStl); }},
-        {"binary.stl", binaryStl},
+        {"binary.stl", [] { return binaryStl(); }},
         {"empty.mdl", mdlHeader},
         {"bracket.step", [] { return readBytes(TV_SAMPLE_BRACKET); }},
     };

@@ -40,6 +40,9 @@ public:
     // A DirectX square facing the camera's home position, with a texture file if named.
     static std::string directXSquare(const std::string& textureFile = {});
 
+    // A binary STL of this many triangles in a square, facing the camera's home position.
+    std::filesystem::path manyTrianglesStl(int count) const;
+
     // A cube whose faces face the camera's home position.
     std::filesystem::path cubeObj() const;
 

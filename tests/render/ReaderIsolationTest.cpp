@@ -1,6 +1,8 @@
+#include "FileOpenCounter.h"
 #include "ModelFixtures.h"
 #include "TestWindow.h"
 
+#include "render/TvReadAhead.h"
 #include "render/TvRenderView.h"
 
 #include <gtest/gtest.h>
@@ -420,3 +422,92 @@ TEST_F(ReaderIsolationTest, InconsistentGeometryIsCutOrLeftOutAndTheRestIsKept)
 }
 
 } // namespace
+
+// The processes this one started and has not waited for, with their states ('Z': ended).
+std::map<int, char> childProcesses()
+{
+    std::map<int, char> children;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream list(task.path() / "children");
+        for (int pid = 0; list >> pid;) {
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string field;
+            for (int i = 0; i < 3 && stat >> field; ++i) {
+            }
+            children[pid] = field.empty() ? '?' : field[0];
+        }
+    }
+    return children;
+}
+
+// The model named on a command line is read while the program builds its windows; the render
+// view that then reads it takes that result instead of reading the file again, under whichever
+// name of the same folder entry.
+TEST_F(ReaderIsolationTest, AReadStartedAheadIsTakenByTheNextReadOfTheSameFile)
+{
+    const fs::path cube = m_fixtures.cubeObj();
+    FileOpenCounter counter(cube.string());
+    ASSERT_TRUE(counter.watching());
+    EXPECT_GT(modelPixels(show(cube)), 100);
+    const int opensOfARead = counter.opens();
+    ASSERT_GT(opensOfARead, 0);
+
+    fs::create_directory(m_fixtures.folder() / "sub");
+    const fs::path sameEntry = m_fixtures.folder() / "sub" / ".." / "." / cube.filename();
+    int opens = opensOfARead;
+    for (const fs::path& name : {cube, sameEntry}) {
+        SCOPED_TRACE(name.string());
+        TvReadAhead::Start(cube.c_str());
+        opens += opensOfARead;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (counter.opens() < opens && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_GT(modelPixels(show(name)), 100);
+        EXPECT_EQ(counter.opens(), opens) << "the file was read again";
+        EXPECT_TRUE(childProcesses().empty());
+    }
+}
+
+// A read started ahead is never taken for another file, nor for its file changed since: that
+// read reads for itself and the process started ahead ends.
+TEST_F(ReaderIsolationTest, AReadStartedAheadIsNotTakenForAnotherFileOrItsFileChanged)
+{
+    const std::string cube = readBytes(m_fixtures.cubeObj());
+    const std::string nothing = "# no faces\n";
+    struct Case {
+        const char* what;
+        std::function<fs::path(const fs::path& startedAhead)> readNext;
+    };
+    const Case cases[] = {
+        {"another file", [&](const fs::path&) { return m_fixtures.write("nothing.obj", nothing); }},
+        {"its file rewritten", [&](const fs::path& startedAhead) {
+             return m_fixtures.write(startedAhead.filename().string(), nothing);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path startedAhead = m_fixtures.write("ahead.obj", cube);
+        TvReadAhead::Start(startedAhead.c_str());
+        EXPECT_EQ(modelPixels(show(c.readNext(startedAhead))), 0);
+        EXPECT_TRUE(childProcesses().empty());
+    }
+}
+
+// A result that nobody takes would keep its reader process waiting to hand over its graph:
+// it ends with the read's time limit, and a later read of the file reads it again.
+TEST_F(ReaderIsolationTest, AReadStartedAheadThatNobodyTakesEndsWithItsTimeLimit)
+{
+    // Its graph is larger than a pipe holds: the reader process waits to hand it over.
+    const fs::path part = m_fixtures.manyTrianglesStl(2000);
+    TvReadAhead::Start(part.c_str());
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_EQ(childProcesses().size(), 1u);
+    ASSERT_NE(childProcesses().begin()->second, 'Z') << "it handed its graph over";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (childProcesses().begin()->second != 'Z' && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(childProcesses().begin()->second, 'Z') << "the reader process still waits";
+
+    EXPECT_GT(modelPixels(show(part)), 100) << m_log->take();
+    EXPECT_TRUE(childProcesses().empty());
+}

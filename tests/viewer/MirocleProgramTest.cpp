@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "DrawingCounter.h"
+#include "FileOpenCounter.h"
 #include "ModelPicture.h"
 #include "PrivatePrintServer.h"
 #include "PrivateXServer.h"
@@ -431,6 +432,32 @@ TEST_F(MirocleProgramTest, ShellOpenRequestsOpenEachFileInFrontOfTheStartPage)
         EXPECT_TRUE(m_desktop->windowsTitled(MessageTitle, X11Desktop::Match::Whole).empty())
             << "a message box appeared";
     }
+}
+
+// The model named on the command line is read while the program builds its windows, and its
+// window takes that read: the file is read no more often than one opened later.
+TEST_F(MirocleProgramTest, TheModelNamedOnTheCommandLineIsReadOnce)
+{
+    const std::string part = readFile(sampleFolder() / "bracket.step");
+    const fs::path atStart = m_files / "at-start.step";
+    const fs::path later = m_files / "later.step";
+    writeFile(atStart, part);
+    writeFile(later, part);
+    FileOpenCounter opensAtStart(atStart.string());
+    FileOpenCounter opensLater(later.string());
+    ASSERT_TRUE(opensAtStart.watching() && opensLater.watching());
+
+    launch({"--shell-open", atStart.string()});
+    const ::Window window = waitForModelWindow("at-start.step");
+    ASSERT_NE(window, 0u);
+    EXPECT_GT(viewPicture(window).facePixels(), 0);
+    // Dropped on the program, as no second program that might read ahead is started for it.
+    int x = 0, y = 0, width = 0, height = 0;
+    m_desktop->geometry(window, x, y, width, height);
+    const std::unique_ptr<ViewerProcess> source = dragFiles({later}, window, width / 2, height / 2);
+    ASSERT_EQ(waitForModelWindow("later.step"), window);
+    EXPECT_GT(opensLater.opens(), 0);
+    EXPECT_EQ(opensAtStart.opens(), opensLater.opens());
 }
 
 TEST_F(MirocleProgramTest, AModelOpenedAtStartIsDrawnWithoutTheStartPagesBrowserWhichStartsWhenShown)
