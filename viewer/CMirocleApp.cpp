@@ -64,7 +64,6 @@ CMirocleApp::~CMirocleApp() = default;
 
 bool CMirocleApp::initInstance()
 {
-    readAheadCommandLineModel();
     MirocleResources::install();
     desk::Application::initInstance();
 
@@ -104,15 +103,13 @@ bool CMirocleApp::initInstance()
     return true;
 }
 
-// Reading a model takes longer than building the windows: the first model that the command
-// line opens is read meanwhile, and its render view takes the result. Should the file not be
-// opened after all (a running program takes it, say), the read is dropped.
-void CMirocleApp::readAheadCommandLineModel() const
+// Should the file not be opened after all (a running program takes it, say), the read is dropped.
+void CMirocleApp::readAheadCommandLineModel(const QStringList& arguments)
 {
     using Command = desk::CommandLineInfo::ShellCommand;
     desk::CommandLineInfo commandLine;
     commandLine.shellCommand = Command::Nothing;
-    parseCommandLine(commandLine);
+    commandLine.parse(arguments);
     const bool opens = commandLine.shellCommand == Command::Open || commandLine.shellCommand == Command::ShellOpen;
     if (opens && !commandLine.files.isEmpty())
         TvReadAhead::Start(QFileInfo(commandLine.files.first()).absoluteFilePath().toLocal8Bit().constData());

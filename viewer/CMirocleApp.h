@@ -2,6 +2,8 @@
 
 #include "framework/app/Application.h"
 
+#include <QStringList>
+
 #include <memory>
 
 namespace desk {
@@ -21,11 +23,14 @@ public:
 
     void OnAppAbout();
 
+    // Starts reading the first model that the arguments (without the program's name) open,
+    // for its render view to take: reading takes longer than building the windows.
+    static void readAheadCommandLineModel(const QStringList& arguments);
+
     unsigned m_nAppLook = 0; // the current application look, a command id 205-219
     bool m_bHiColorIcons = true;
 
 private:
-    void readAheadCommandLineModel() const;
     bool addDocumentTypes();
 
     // Never registered: the start page takes no files and is not offered to the shell.

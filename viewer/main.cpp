@@ -2,6 +2,8 @@
 #include "viewer/MirocleDeployment.h"
 
 #include <QApplication>
+#include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstring>
@@ -25,6 +27,12 @@ int main(int argc, char** argv)
                     mirocle::kCopyrightLine);
         return 0;
     }
+    // Before the toolkit starts: the read runs in a process of its own, best forked while the
+    // program has no threads or connections yet.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    CMirocleApp::readAheadCommandLineModel(arguments);
     // The browser's page is composed in software: composing it with OpenGL in the window
     // where the render views draw with their own GL contexts crashes the toolkit.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
