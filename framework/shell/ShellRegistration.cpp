@@ -4,16 +4,17 @@
 #include "framework/document/DocumentTemplate.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QImageReader>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace desk {
 
@@ -25,12 +26,22 @@ bool holds(const QString& path, const QByteArray& content)
     return existing.open(QIODevice::ReadOnly) && existing.size() == content.size() && existing.readAll() == content;
 }
 
+// Written beside the target and renamed over it, so that no reader sees half a file, but not
+// synced to disk: what a crash loses the next start writes again, as it writes whatever is
+// missing or different, and fifty syncs kept a first start waiting for 80 ms.
 bool writeFile(const QString& path, const QByteArray& content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size()
-        && file.commit();
+    const QString written = path + QStringLiteral(".%1.new").arg(QCoreApplication::applicationPid());
+    QFile file(written);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    const bool whole = file.write(content) == content.size() && file.flush();
+    file.close();
+    if (whole && std::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+    QFile::remove(written);
+    return false;
 }
 
 // String-level escapes of a desktop entry value.

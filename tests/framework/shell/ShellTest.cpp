@@ -29,6 +29,7 @@
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -215,6 +216,33 @@ TEST_F(ShellTest, IconFilesAreWrittenAsTheyAreAndAnUnchangedRegistrationRewrites
     ASSERT_TRUE(shell.registerTypes());
     for (const QString& path : written)
         EXPECT_EQ(QFileInfo(path).lastModified(), earlier) << path.toStdString();
+}
+
+// A file that differs from what the registration would write is replaced whole, with the
+// permissions a new file of the user gets; nothing else is left in its folder.
+TEST_F(ShellTest, AChangedRegistrationFileIsReplacedWholeAndNothingElseIsLeft)
+{
+    const desk::ShellRegistration shell = registration("/usr/bin/viewer");
+    ASSERT_TRUE(shell.registerTypes());
+    const QString entry = shell.desktopEntryPath();
+    const QByteArray registered = readAll(entry);
+
+    QFile changed(entry);
+    ASSERT_TRUE(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    changed.write("[Desktop Entry]\nName=Something else\n");
+    changed.close();
+    ASSERT_TRUE(QFile::setPermissions(entry, QFile::ReadOwner | QFile::WriteOwner));
+    const mode_t umask = ::umask(022);
+    ASSERT_TRUE(shell.registerTypes());
+    ::umask(umask);
+
+    EXPECT_EQ(readAll(entry), registered);
+    EXPECT_EQ(QFileInfo(entry).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther)
+        << "written with the permissions of a new file";
+    // The desktop's database tool may meanwhile add its cache; nothing half-written stays.
+    for (const QString& name : QDir(QFileInfo(entry).absolutePath()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(name.startsWith(QFileInfo(entry).fileName() + ".")) << name.toStdString();
 }
 
 TEST_F(ShellTest, ExecArgumentsAreQuotedOnlyWhenTheyNeedIt)
