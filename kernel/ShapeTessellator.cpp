@@ -1,7 +1,11 @@
 #include "kernel/ShapeTessellator.h"
 
+#include "kernel/FaceMeshAlgoFactory.h"
+
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepMesh_Context.hxx>
+#include <BRepMesh_FaceDiscret.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -108,7 +112,12 @@ ShapeTessellator::Outcome ShapeTessellator::Tessellate(const TopoDS_Shape& shape
     parameters.Angle = m_angularDeflection;
     parameters.Relative = Standard_False;
     parameters.InParallel = Standard_True;
-    BRepMesh_IncrementalMesh mesher(shape, parameters);
+    BRepMesh_IncrementalMesh mesher;
+    mesher.SetShape(shape);
+    mesher.ChangeParameters() = parameters;
+    Handle(BRepMesh_Context) context = new BRepMesh_Context;
+    context->SetFaceDiscret(new BRepMesh_FaceDiscret(new FaceMeshAlgoFactory));
+    mesher.Perform(context);
     DivideEdgesOfUnmeshedFaces(shape, linearDeflection);
     return Outcome::Meshed;
 }

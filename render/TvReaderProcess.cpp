@@ -49,9 +49,9 @@ Limits limitsFor(std::uintmax_t inputSize)
 {
     // Generous for real files, tight enough that a stuck or runaway reader ends in seconds
     // and leaves the machine usable. STEP reads at about a megabyte a second, meshing
-    // included, and needs from twenty to a few hundred bytes of memory per byte of file (a
-    // plate of 900 holes in 3.5 MB takes 1.3 GB); no read may take more than half the
-    // machine's memory.
+    // included, and needs from twenty to a hundred bytes of memory per byte of file (a plate
+    // of 900 holes in 3.5 MB takes 300 MB); no read may take more than half the machine's
+    // memory.
     constexpr std::chrono::milliseconds BaseTime{4000};
     constexpr std::uintmax_t BytesPerSecond = 50 * 1024;
     constexpr std::uint64_t BaseMemory = std::uint64_t(1) << 30;

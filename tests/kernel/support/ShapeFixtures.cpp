@@ -21,6 +21,7 @@
 #include <STEPControl_Writer.hxx>
 #include <TCollection_HAsciiString.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Ax2.hxx>
@@ -120,6 +121,22 @@ TopoDS_Shape ShapeFixtures::BlockGrid(int n)
             builder.Add(grid, DrillHole(rounded.Shape(), axis, 2.5, 8.0));
         }
     return grid;
+}
+
+TopoDS_Shape ShapeFixtures::DrilledPlate(int n)
+{
+    TopTools_ListOfShape plate;
+    plate.Append(BRepPrimAPI_MakeBox(10.0 * n, 10.0 * n, 5.0).Shape());
+    TopTools_ListOfShape drills;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            drills.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10.0 * i + 5.0, 10.0 * j + 5.0, -1.0), gp::DZ()),
+                                                   3.0, 7.0).Shape());
+    BRepAlgoAPI_Cut cut;
+    cut.SetArguments(plate);
+    cut.SetTools(drills);
+    cut.Build();
+    return cut.Shape();
 }
 
 TopoDS_Shape ShapeFixtures::Vertex(double x, double y, double z)

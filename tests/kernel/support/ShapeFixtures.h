@@ -18,6 +18,9 @@ public:
     // A grid of n x n separate blocks, 10 x 10 x 6 mm, every edge rounded, each drilled
     // through: 27 faces a block, so n = 7 gives over 1300 faces and a file of a few MB.
     static TopoDS_Shape BlockGrid(int n);
+    // A plate 10n x 10n x 5 mm drilled through on a grid of n x n holes of 6 mm: two planar
+    // faces with n * n holes each.
+    static TopoDS_Shape DrilledPlate(int n);
     static TopoDS_Shape Vertex(double x, double y, double z);
     // The shape scaled about the origin, its geometry rebuilt at the new size.
     static TopoDS_Shape Scaled(const TopoDS_Shape& shape, double factor);
