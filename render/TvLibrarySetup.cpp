@@ -10,6 +10,7 @@
 #include <osgDB/Registry>
 
 #include <dlfcn.h>
+#include <gnu/lib-names.h>
 
 #include <algorithm>
 
@@ -64,6 +65,46 @@ std::vector<std::string> moduleFolders()
         folders.push_back(osgDB::concatPaths(system, std::string("osgPlugins-") + osgGetVersion()));
     return folders;
 }
+
+// Whether the program allocates with the C library's own malloc, not one put before it (a
+// preloaded allocator, the address sanitizer's).
+bool allocatesWithTheCLibrary()
+{
+    void* cLibrary = dlopen(LIBC_SO, RTLD_LAZY | RTLD_NOLOAD);
+    const bool same = cLibrary && dlsym(RTLD_DEFAULT, "malloc") == dlsym(cLibrary, "malloc");
+    if (cLibrary)
+        dlclose(cLibrary);
+    return same;
+}
+
+// The system loader looks each symbol of a module up through every library of the program
+// before the module itself, yet most of a plug-in's symbols are its own (a wrapper library's
+// thousands of class wrappers). Opened bound to itself first, a module finds those at once and
+// the others (the scene graph's, the C++ runtime's) in the same libraries as before: the set-up
+// then loads its modules in two thirds of the time (Mirocle --version 183 -> 126 ms). OSG's
+// own opening of the module, right after, keeps it loaded once this handle is closed. Where
+// another allocator stands before the C library's, a module bound to itself would free with
+// the wrong one, so there OSG opens it alone.
+class ModuleBoundToItself {
+public:
+    explicit ModuleBoundToItself(const std::string& library)
+    {
+        static const bool safe = allocatesWithTheCLibrary();
+        const std::string path = safe ? osgDB::findLibraryFile(library) : std::string();
+        if (!path.empty())
+            m_handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_GLOBAL | RTLD_DEEPBIND);
+    }
+    ModuleBoundToItself(const ModuleBoundToItself&) = delete;
+    ModuleBoundToItself& operator=(const ModuleBoundToItself&) = delete;
+    ~ModuleBoundToItself()
+    {
+        if (m_handle)
+            dlclose(m_handle);
+    }
+
+private:
+    void* m_handle = nullptr;
+};
 
 // Moves the readers that one module added into the given order of their extensions.
 void orderNewReaders(osgDB::Registry::ReaderWriterList& readers, std::size_t firstNew,
@@ -129,6 +170,7 @@ void TvLibrarySetup::loadModule(const char* module, const ReaderOrder& readerOrd
     const std::string library = registry->createLibraryNameForExtension(module);
     osgDB::Registry::ReaderWriterList& readers = registry->getReaderWriterList();
     const std::size_t readersBefore = readers.size();
+    const ModuleBoundToItself boundToItself(library);
     if (registry->loadLibrary(library) == osgDB::Registry::NOT_LOADED) {
         OSG_WARN << "Brastel: plug-in module " << library << " is missing; its formats are not available" << std::endl;
         return;
